@@ -1,0 +1,1 @@
+#include "extension/tarvik_typelib.hpp"

@@ -1,0 +1,50 @@
+#pragma once
+// The flowsheet's fluid package of the standalone host: a property package of the
+// thermodynamic engine over a list of components of the component database. Its fluids
+// exchange temperatures in degrees Celsius and pressures in kPa with the extension; the
+// engine works in SI units inside.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "com/unknown.hpp"
+#include "host/fluid.hpp"
+
+namespace standalone {
+
+using TraceSink = std::function<void(const std::string&)>;
+
+class FlowsheetFluidPackage : public com::Object<host::FluidPackage> {
+public:
+    // Resolves every component name (display name, the same ignoring case, id or CAS
+    // number) to its display name. An unknown property package or component throws
+    // std::invalid_argument with a message that names it and lists the closest names.
+    // `trace` receives the package's notes for the trace window (for example pairs
+    // without interaction parameters), each once.
+    static com::Ptr<FlowsheetFluidPackage> create(const std::string& propertyPackage,
+                                                  const std::vector<std::string>& components,
+                                                  TraceSink trace = {});
+
+    com::Ptr<host::ComponentList> Components() override;
+    std::string PropertyPackageName() override;
+
+    // A new fluid of the package's components (what the container's CreateFluid hands out).
+    com::Ptr<host::Fluid> createFluid();
+    // Display names in package order.
+    const std::vector<std::string>& componentNames() const;
+
+    ~FlowsheetFluidPackage() override;
+
+private:
+    FlowsheetFluidPackage();
+    struct Impl;
+    Impl* impl_;
+    friend struct Impl;
+};
+
+// The property packages the engine offers, by the names PropertyPackageName reports.
+std::vector<std::string> propertyPackageNames();
+// Display names of every component of the database, in file order.
+std::vector<std::string> databaseComponentNames();
+
+}  // namespace standalone

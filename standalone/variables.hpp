@@ -1,0 +1,115 @@
+#pragma once
+// In-memory host variables. Semantics the extension relies on:
+// - a real variable without a value reads -32767 (and HasValue is false);
+// - arrays are indexed from 0 and empty at upper bound -1;
+// - SetBounds(count): a fractional count is rounded half to even (11.5 -> 12); a count of
+//   0 or below empties; elements survive growth; shrinking drops the elements past the end;
+// - matrices: SetBounds(columns, rows) sizes rows x columns (first index the row);
+//   SetBounds(n) with the rows missing makes a one-dimensional series of n values;
+//   SetBounds(-1, -1) empties;
+// - SetValues never changes the bounds: the variable takes the leading part of the given
+//   array that fits, and entries the array does not reach become 0 (or ""). A variable
+//   that was never sized takes the array's own shape.
+// - Every call is checked against the injected faults first and recorded in the call log.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/unknown.hpp"
+#include "host/variables.hpp"
+#include "standalone/call_log.hpp"
+#include "standalone/extension_definition.hpp"
+#include "standalone/faults.hpp"
+
+namespace standalone {
+
+// What every in-memory variable shares: its tag, the log and the faults of its container.
+struct VariableContext {
+    CallLog* log = nullptr;
+    Faults* faults = nullptr;
+};
+
+class RealVariableImpl final : public com::Object<host::RealVariable> {
+public:
+    RealVariableImpl(std::string tag, VariableContext context);
+    rt::Bool16 HasValue() override;
+    std::string Tag() override;
+    double GetValue() override;
+    void SetValue(double value) override;
+    void EraseValue() override;
+    void SetEditable(rt::Bool16 editable) override;
+
+    // The host's own access (the view, cases, scripts), neither logged nor faulted.
+    std::optional<double> value() const { return value_; }
+    void assign(std::optional<double> v) { value_ = v; }
+    bool editable() const { return editable_; }
+    void assignEditable(bool e) { editable_ = e; }
+
+private:
+    std::string tag_;
+    VariableContext ctx_;
+    std::optional<double> value_;
+    bool editable_ = true;
+};
+
+class TextVariableImpl final : public com::Object<host::TextVariable> {
+public:
+    TextVariableImpl(std::string tag, VariableContext context);
+    rt::Bool16 HasValue() override;
+    std::string Tag() override;
+    std::string GetText() override;
+    void SetText(const std::string& text) override;
+
+    const std::string& text() const { return text_; }
+    void assign(std::string t) { text_ = std::move(t); }
+
+private:
+    std::string tag_;
+    VariableContext ctx_;
+    std::string text_;
+};
+
+// Elements are strings unless the definition makes them numbers.
+class ArrayVariableImpl final : public com::Object<host::ArrayVariable> {
+public:
+    ArrayVariableImpl(std::string tag, VariableContext context, com::Array::Kind elements = com::Array::Kind::String);
+    rt::Bool16 HasValue() override;
+    std::string Tag() override;
+    com::Variant GetValues() override;
+    void SetValues(const com::Variant& values) override;
+    void SetBounds(const com::Variant& count, const com::Variant& second, const com::Variant& third) override;
+
+    const com::Array& values() const { return values_; }
+    void assign(com::Array a) { values_ = std::move(a); sized_ = true; }
+
+private:
+    std::string tag_;
+    VariableContext ctx_;
+    com::Array values_;
+    bool sized_ = false;
+};
+
+class MatrixVariableImpl final : public com::Object<host::MatrixVariable> {
+public:
+    MatrixVariableImpl(std::string tag, VariableContext context);
+    rt::Bool16 HasValue() override;
+    std::string Tag() override;
+    com::Variant GetValues() override;
+    void SetValues(const com::Variant& values) override;
+    void SetBounds(const com::Variant& columns, const com::Variant& rows, const com::Variant& third) override;
+
+    // One- or two-dimensional doubles.
+    const com::Array& values() const { return values_; }
+    void assign(com::Array a) { values_ = std::move(a); sized_ = true; }
+
+private:
+    std::string tag_;
+    VariableContext ctx_;
+    com::Array values_;
+    bool sized_ = false;
+};
+
+// Makes the variable a definition describes.
+com::Ptr<host::Variable> makeVariable(const VariableDefinition& definition, VariableContext context);
+
+}  // namespace standalone
