@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on a Debian machine, only what is missing.
+# Uses sudo when not run as root.
+set -euo pipefail
+
+packages=(build-essential cmake pkg-config git
+          libgtest-dev libgmock-dev libbenchmark-dev
+          libcairo2-dev nlohmann-json3-dev libcli11-dev libfmt-dev libcpp-httplib-dev libeigen3-dev
+          fonts-dejavu-core locales)
+if [ "${DOVRANE_BROWSER_TESTS:-0}" = 1 ]; then
+  packages+=(chromium nodejs npm)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
