@@ -1,0 +1,71 @@
+#pragma once
+// The renderer's content model: a plain description of one x-y diagram. It knows nothing
+// of where the numbers come from; whoever fills it passes the values as it was given them,
+// and the renderer decides how they look (number meanings: see the constants below and
+// docs/render.md).
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace render {
+
+// A colour as the extension gives it: a number (red in the low byte, green next, blue third)
+// or a name (case-insensitive, e.g. "Blue", "red", "black"; unknown names draw black).
+struct Colour { std::variant<std::uint32_t, std::string> value; };
+
+// format: a printf-style conversion for one double ("%4.2f", "%g", "%.1f K"); a format
+// that is not exactly one floating or integer conversion falls back to "%g".
+struct Axis { std::string label; bool labelVisible = false; bool visible = false; std::string format = "%g"; /* printf-style */ };
+
+// Marker drawn at every point of a series (Series::symbol).
+inline constexpr int kSymbolNone = 0;             // no marker: line only
+inline constexpr int kSymbolCircle = 101;         // small filled circle
+inline constexpr int kSymbolSquare = 102;         // small filled square
+inline constexpr int kSymbolTriangle = 103;       // small filled triangle, point up
+inline constexpr int kSymbolDiamond = 104;        // small filled diamond
+inline constexpr int kSymbolPlus = 105;           // plus sign
+inline constexpr int kSymbolCross = 106;          // diagonal cross
+inline constexpr int kSymbolOpenCircle = 107;     // open circle
+inline constexpr int kSymbolOpenSquare = 108;     // open square
+// Any other symbol number draws no marker.
+
+// How the points of a series are joined (Series::lineStyle).
+inline constexpr int kLineSolid = 0;
+inline constexpr int kLineDashed = 1;
+inline constexpr int kLineDotted = 2;
+inline constexpr int kLineDashDot = 3;
+inline constexpr int kLineNone = -1;              // markers only
+// Any other line-style number draws a solid line.
+
+// Legend layout (Scene::legendDirection).
+inline constexpr int kLegendVertical = 0;         // entries stacked, one per row
+inline constexpr int kLegendHorizontal = 1;       // entries side by side, wrapped into rows
+// Any other direction is taken as vertical.
+
+struct Series {
+  int id = 0; std::string title; Colour colour{std::string("blue")};
+  int symbol = 0; int lineStyle = 0; bool visible = true; bool legendVisible = true;
+  std::vector<double> x, y;   // -32767 in either coordinate = no point: a gap in the line
+};
+
+// Placement: the title block is centred at the top and the legend sits outside the plot
+// area (right of it when vertical, below the axis label when horizontal), so it never hides
+// data; with legendDynamicAlignment the legend moves into a corner of the plot area that
+// no data crosses, when there is one. titleBase and legendBase are kept for the record but
+// do not move anything: their coordinate system is the host's and unknown here.
+struct Scene {
+  std::string title; bool titleVisible = false; bool titleBackgroundVisible = false;
+  Colour titleBackground{std::uint32_t(0xFFFFFF)}; Colour titleBorder{std::string("black")};
+  int titleBaseX = 0, titleBaseY = 0;
+  bool plotAreaBackgroundVisible = false; Colour plotAreaBackground{std::uint32_t(0xFFFFFF)}; bool plotAreaBorderVisible = false;
+  bool legendVisible = false; bool legendDynamicAlignment = false; int legendDirection = 0; int legendBaseX = 0, legendBaseY = 0;
+  bool gridVisible = false;
+  Axis axes[2];                 // 0 horizontal, 1 vertical
+  std::vector<Series> series;   // drawn in this order
+};
+
+// The host's empty value: a coordinate holding it is no point, and the line breaks there.
+inline constexpr double kGapValue = -32767.0;
+
+}  // namespace render
