@@ -1,0 +1,20 @@
+#pragma once
+// The view state as the page reads it.
+#include <nlohmann/json.hpp>
+
+#include "com/array.hpp"
+#include "standalone/container.hpp"
+#include "standalone/flowsheet.hpp"
+
+namespace web {
+
+// A real as a number or null, a text as a string, an array as a list, a matrix as a
+// list of rows (a one-dimensional series as a flat list).
+nlohmann::json arrayToJson(const com::Array& a);
+// {"TAG": {"kind": "real", "value": 1, "editable": true}, ...} for every variable.
+nlohmann::json variablesToJson(standalone::Container& container);
+// The CSS colour pair the page uses for an information-bar colour number:
+// 42 red (input missing or failed), 44 amber (update pending), 46 green (OK).
+nlohmann::json infoColour(double code);
+
+}  // namespace web
