@@ -3,7 +3,11 @@
 // against the expected sequence of calls. Arguments are rendered as text: strings in
 // double quotes, numbers in their shortest exact form, Booleans True/False, a missing
 // argument as <missing>, an object as <tag> of the variable (or <object>), arrays as
-// [a, b, ...] (rows of a matrix as nested brackets).
+// [a, b, ...] (rows of a matrix as nested brackets), an empty variant as <empty>.
+// Trailing omitted arguments are not listed (SetBounds(-1) rather than
+// SetBounds(-1, <missing>, <missing>)); a by-reference output argument (the plot of
+// BuildPlot and GetPlot) is not listed either. A call that an injected fault fails is
+// not recorded: it never reached the host.
 #include <string>
 #include <vector>
 
@@ -21,6 +25,7 @@ struct HostCall {
 
 class CallLog {
 public:
+    // Does nothing while `enabled` is false (the host's own reads, e.g. when drawing).
     void record(std::string subject, std::string member, std::vector<std::string> args = {});
     void clear() { calls_.clear(); }
     const std::vector<HostCall>& calls() const { return calls_; }

@@ -26,7 +26,7 @@ namespace standalone {
 
 class Container final : public com::Object<host::ExtensionContainer, host::PlatformServices> {
 public:
-    Container(const ExtensionDefinition& definition, Flowsheet& flowsheet);
+    Container(const ExtensionDefinition& definition, standalone::Flowsheet& flowsheet);
 
     // host::ExtensionContainer
     com::Ptr<host::VariableSlot> FindVariable(const std::string& tag) override;

@@ -15,6 +15,7 @@ struct VariableDefinition {
     std::string tag;
     VariableKind kind = VariableKind::Real;
     std::string description;  // what the view shows beside it, with its unit
+    bool numbers = false;     // an array of doubles rather than strings ("elements": "number")
 };
 
 struct ExtensionDefinition {
@@ -23,13 +24,21 @@ struct ExtensionDefinition {
     std::vector<std::string> views;  // "Table", "psettings", "ptersettings"
     std::vector<std::string> plots;  // "BinPlot", "TerPlot"
 
-    // Reads the file; throws std::runtime_error naming the file and the fault.
+    // Reads the file; throws std::runtime_error naming the file and the fault (an
+    // unreadable file, bad JSON, an unknown kind, a missing field, two tags or names that
+    // differ only in letter case, which the host's lookup could not tell apart).
+    //
+    // {"progId": "Tarvik.Dovrane",
+    //  "variables": [{"tag": "Pbin", "kind": "real|text|array|matrix", "description": "..."}],
+    //  "views": ["Table", ...], "plots": ["BinPlot", ...]}
     static ExtensionDefinition load(const std::filesystem::path& file);
     // The file beside the running program or the extension library:
     // $DOVRANE_DATA_DIR/data/extension/dovrane.json, else <dir of the executable>/data/extension/dovrane.json.
     static std::filesystem::path defaultFile();
 
     const VariableDefinition* find(const std::string& tag) const;  // exact match
+    // The definition's data without one variable, e.g. to test a host that lacks a tag.
+    ExtensionDefinition without(const std::string& tag) const;
 };
 
 }  // namespace standalone

@@ -16,8 +16,12 @@ public:
     // matching calls succeed first.
     void fail(const std::string& member, const std::string& subject = {}, int times = 1, int skip = 0);
     void clear() { rules_.clear(); }
-    // Called by every host member before it acts; throws rt::HostCallError when a rule matches.
-    void check(const std::string& member, const std::string& subject);
+    // Called by every host member before it acts; throws rt::HostCallError when a rule
+    // matches. Subjects match ignoring case, as tags do. `argument` is the name a container
+    // call is about (the tag of FindVariable, the plot of BuildPlot): a rule whose subject
+    // is that name matches as well, so fail("FindVariable", "Compt") fails the lookup of
+    // "Compt" only, and fail("FindVariable", "container") every lookup.
+    void check(const std::string& member, const std::string& subject, const std::string& argument = {});
 
 private:
     struct Rule {

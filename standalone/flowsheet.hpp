@@ -38,12 +38,20 @@ private:
 
 using FluidFactory = std::function<com::Ptr<host::Fluid>()>;
 
-// What the container's Flowsheet hands out.
+// What the container's Flowsheet hands out. Not copyable: the object() handed to
+// extensions refers back to it (and is cut loose when the flowsheet goes, after which
+// its FluidPackage fails as a host call).
 class Flowsheet {
 public:
+    Flowsheet() = default;
+    ~Flowsheet();
+    Flowsheet(const Flowsheet&) = delete;
+    Flowsheet& operator=(const Flowsheet&) = delete;
+
     // A package without fluids gives CreateFluid calls that fail with "no flash engine".
     void setFluidPackage(com::Ptr<host::FluidPackage> package, FluidFactory fluids = {});
-    // The engine's package (standalone/fluid): resolves the names, notes go to the trace window.
+    // The engine's package (standalone/fluid): resolves the names, notes go to the trace
+    // window. Throws std::invalid_argument for an unknown package or component.
     void setEnginePackage(const std::string& propertyPackage, const std::vector<std::string>& components);
 
     com::Ptr<host::FluidPackage> fluidPackage() const { return package_; }

@@ -10,7 +10,10 @@
 // - SetValues never changes the bounds: the variable takes the leading part of the given
 //   array that fits, and entries the array does not reach become 0 (or ""). A variable
 //   that was never sized takes the array's own shape.
-// - Every call is checked against the injected faults first and recorded in the call log.
+// - Every call is checked against the injected faults first and recorded in the call log
+//   (subject = the tag); a call that a fault fails is not recorded and changes nothing.
+// - Values of the wrong kind (a text where numbers belong, a scalar where an array
+//   belongs) fail the call with rt::HostCallError naming the member and the tag.
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +43,7 @@ public:
     void SetEditable(rt::Bool16 editable) override;
 
     // The host's own access (the view, cases, scripts), neither logged nor faulted.
+    const std::string& tag() const { return tag_; }
     std::optional<double> value() const { return value_; }
     void assign(std::optional<double> v) { value_ = v; }
     bool editable() const { return editable_; }
@@ -60,6 +64,7 @@ public:
     std::string GetText() override;
     void SetText(const std::string& text) override;
 
+    const std::string& tag() const { return tag_; }
     const std::string& text() const { return text_; }
     void assign(std::string t) { text_ = std::move(t); }
 
@@ -79,6 +84,7 @@ public:
     void SetValues(const com::Variant& values) override;
     void SetBounds(const com::Variant& count, const com::Variant& second, const com::Variant& third) override;
 
+    const std::string& tag() const { return tag_; }
     const com::Array& values() const { return values_; }
     void assign(com::Array a) { values_ = std::move(a); sized_ = true; }
 
@@ -99,6 +105,7 @@ public:
     void SetBounds(const com::Variant& columns, const com::Variant& rows, const com::Variant& third) override;
 
     // One- or two-dimensional doubles.
+    const std::string& tag() const { return tag_; }
     const com::Array& values() const { return values_; }
     void assign(com::Array a) { values_ = std::move(a); sized_ = true; }
 
@@ -111,5 +118,14 @@ private:
 
 // Makes the variable a definition describes.
 com::Ptr<host::Variable> makeVariable(const VariableDefinition& definition, VariableContext context);
+
+// The tag of one of these variables, read without a host call (the call log and the
+// plots use it); nullopt for any other object.
+std::optional<std::string> hostTagOf(com::Unknown* object);
+
+// The numbers a variable holds as one series: a one-dimensional array as it is, a
+// two-dimensional one by its first column; strings that are not numbers are skipped.
+// Read without a host call when the object is one of these variables.
+std::vector<double> seriesOf(com::Unknown* object);
 
 }  // namespace standalone
