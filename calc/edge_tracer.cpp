@@ -1,0 +1,155 @@
+// The edge tracer: from one side of the composition triangle, sweep the overall
+// composition parallel to that side until a flash splits into two phases, then march
+// into the triangle along the tie lines, storing each accepted tie line in the ternary
+// point table, and close the branch with a separator point.
+//
+// The ordering text names the side: digit 1 is the swept component (and X of the
+// march), digit 2 the complement (Y of the march), digit 3 the component held at its
+// edge offset. Every trial costs one composition change and one flash of the shared
+// calculation fluid; the fluid is left at the last trial flashed.
+//
+// Nothing is trapped here: a failing host call, an arithmetic or subscript error, or the
+// full table (error 65000) ends the call, and the caller decides what follows.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "control/auxiliar_class.hpp"
+#include "runtime/arith.hpp"
+#include "runtime/convert.hpp"
+#include "runtime/empty_value.hpp"
+#include "runtime/errors.hpp"
+
+namespace dovrane {
+
+namespace {
+
+constexpr double kLargestSweepStep = 1.0;
+constexpr double kReplacementSweepStep = 0.5;
+constexpr std::int16_t kTableLimit = 2500;
+constexpr double kSteadyLengthChange = 0.0001;
+constexpr double kSmallestMarchStep = 0.001;
+constexpr double kRejectionDivisor = 3.0;
+constexpr int kBasisTernary = 1;
+constexpr std::int16_t kPlotLiquidLiquid = 0;
+constexpr std::int16_t kPlotVapourLiquid = 1;
+constexpr int kFirstPointRow = 0;
+constexpr int kLastPointRow = 5;
+
+// Digit k (0-based) of the ordering, read as a number; a missing or non-numeric
+// character is a type mismatch, a digit outside 1 to 3 a subscript error where it is used.
+std::int16_t orderDigit(const std::string& order, std::size_t k) {
+    return Variant(k < order.size() ? std::string(1, order[k]) : std::string()).toInt16();
+}
+
+}  // namespace
+
+std::int16_t AuxiliarClass::countphases() {
+    fluid->TPFlash(com::Missing{}, com::Missing{});
+    if (plotType == kPlotLiquidLiquid) {
+        // Liquids only: a vapour beside them is listed too, and does not count.
+        std::int16_t n = rt::toInt16(fluid->Phases()->Count());
+        if (fluid->VapourFraction()->GetValue() > 0.0) n = rt::addInt16(n, -1);
+        return n;
+    }
+    if (plotType == kPlotVapourLiquid) {
+        const double first = fluid->VapourFraction()->GetValue();
+        const double second = fluid->VapourFraction()->GetValue();
+        return first != 0.0 && second != 1.0 ? 2 : 1;
+    }
+    return 0;
+}
+
+Bool16 AuxiliarClass::traceedge(com::Array& table, std::int16_t& tablepos, const ComponentPositions& comp_id,
+                                const std::string& order, double& sweepstep, double& tiestep,
+                                EdgeFractions& edgefrac) {
+    if (!fluid) throw rt::ObjectNotSetError();
+    const std::int16_t i1 = orderDigit(order, 0);
+    const std::int16_t i2 = orderDigit(order, 1);
+    const std::int16_t i3 = orderDigit(order, 2);
+
+    // The composition lives inside the variant handed to the fluid, so that no trial
+    // copies it.
+    Variant trial = molOrMass(fluid, rt::kEmptyInt);
+    com::Array& comp = trial.array();
+    for (int j = 0; j < ncomps; ++j) comp.d(j) = 0.0;
+    const bool molar = basis(kBasisTernary) == 0;
+    auto handToFluid = [&] {
+        if (molar) fluid->SetMolarFractions(trial);
+        else fluid->SetMassFractions(trial);
+    };
+    handToFluid();
+
+    if (sweepstep > kLargestSweepStep) sweepstep = kReplacementSweepStep;
+    // A negative step would sweep away from the triangle without end.
+    if (sweepstep < 0.0) throw rt::InvalidCallError("Ternary sweep step below 0");
+
+    double a = edgefrac(i1);
+    float biggesty = rt::toSingle(edgefrac(i3));
+    float biggestx = 0.0f;
+    Bool16 result = rt::kFalse;
+
+    TieLineLengths dist;
+    TieLineMidpoints midpoint;
+    TieLineSlopes tielineslope;
+
+    bool twoPhase = false;
+    double limit = 0.0;
+    do {
+        a = rt::checked(a + sweepstep);
+        comp.d(comp_id(i3)) = edgefrac(i3);
+        comp.d(comp_id(i1)) = a;
+        comp.d(comp_id(i2)) = rt::checked(1.0 - a - edgefrac(i3));
+        handToFluid();
+        twoPhase = countphases() > 1;
+        // The last whole step below 1; a reciprocal beyond the 16-bit range overflows.
+        const std::int16_t steps = rt::toInt16(rt::div(1.0, sweepstep));
+        limit = rt::addInt16(steps, -1) * sweepstep;
+    } while (limit > a && !twoPhase && rt::checked(1.0 - edgefrac(i2) - edgefrac(i3)) >= a);
+
+    biggestx = rt::toSingle(a);
+    if (twoPhase) {
+        result = rt::kTrue;
+        insertpoint(table, dist, comp_id, midpoint, tablepos, biggestx, biggesty, tielineslope);
+
+        // A previous tie line parallel to the first and displaced away from the corner of
+        // component i3, so that the first step heads into the triangle.
+        double e = tiestep;
+        midpoint(i1 - 1, 1) = rt::checked(midpoint(i1 - 1, 0) + e / 2.0);
+        midpoint(i2 - 1, 1) = rt::checked(midpoint(i2 - 1, 0) + e / 2.0);
+        midpoint(i3 - 1, 1) = rt::checked(midpoint(i3 - 1, 0) - e);
+        tielineslope(1) = tielineslope(0);
+
+        com::Array accepted = comp;
+        do {
+            accepted = comp;  // reuses its storage
+            tielinestep(comp, tielineslope, comp_id, i1, i2, i3, midpoint, e);
+            handToFluid();
+            const std::int16_t n = countphases();
+            const bool inside = comp.d(comp_id(i1)) >= 0.0 && comp.d(comp_id(i2)) >= 0.0 &&
+                                comp.d(comp_id(i3)) >= 0.0;
+            if (inside && n > 1) {
+                insertpoint(table, dist, comp_id, midpoint, tablepos, biggestx, biggesty, tielineslope);
+            } else {
+                comp = accepted;  // the fluid keeps the rejected trial
+                e /= kRejectionDivisor;
+            }
+            if (tablepos >= kTableLimit)
+                throw rt::UserError(rt::kErrTraceTableFull, "The ternary point table is full (2500 points)");
+            if (std::fabs(rt::checked(dist(0) - dist(1))) < kSteadyLengthChange) break;
+        } while (e > kSmallestMarchStep);
+
+        // Separator: the midpoint of the branch's last tie line, without phases.
+        table.redimPreserve(table.ubound(2) + 1);
+        table.d(kFirstPointRow, tablepos) = midpoint(0, 0);
+        table.d(kFirstPointRow + 1, tablepos) = midpoint(1, 0);
+        for (int row = kFirstPointRow + 2; row <= kLastPointRow; ++row) table.d(row, tablepos) = rt::kEmptyValue;
+        tablepos = rt::addInt16(tablepos, 1);
+    }
+
+    // The largest component-2 phase fraction met, whatever component i3 is.
+    edgefrac(i3) = static_cast<double>(biggesty);
+    return result;
+}
+
+}  // namespace dovrane

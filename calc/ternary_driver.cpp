@@ -1,0 +1,156 @@
+// The ternary branch of the calculation: fix the fluid's temperature and pressure,
+// trace the two-phase region from each side of the triangle, keep tracing from shifted
+// starting lines while nothing has been found and the triangle is not covered, then turn
+// the point table so that each point is a row, and make the six column labels.
+//
+// Every statement runs under the calculation's trap: a failing one makes `ok` false and
+// the branch goes on with the next. A trace that fails skips the whole statement that
+// called it, so `found` and the edge offset it would have updated keep their values.
+#include <cstdint>
+#include <string>
+
+#include "calc/step_trap.hpp"
+#include "control/auxiliar_class.hpp"
+#include "host/platform.hpp"
+#include "runtime/arith.hpp"
+#include "runtime/convert.hpp"
+#include "runtime/errors.hpp"
+
+namespace dovrane {
+
+namespace {
+
+constexpr int kPointRows = 6;
+constexpr int kLabelCount = 6;
+constexpr std::int16_t kBasisMole = 0;
+constexpr std::int16_t kBasisMass = 1;
+constexpr std::int16_t kPlotLiquidLiquid = 0;
+constexpr std::int16_t kPlotVapourLiquid = 1;
+
+const char* const kNoticeText =
+    "An error ocurred while calculating the envelope.\rTry selecting another property package.";
+const char* const kNoticeTitle = "Calculations Error";
+const char* const kSweepStepRefused =
+    "Ternary diagram not traced: the sweep increment (DeltaX) must be above 0.";
+const char* const kTieStepRefused =
+    "Ternary search stopped after the first three traces: the tie-line step (Increment) must be "
+    "above 0 to move the starting lines inward.";
+
+// The ordering whose last digit is the side the trace starts from.
+const char* orderForSide(std::int16_t side) {
+    switch (side) {
+        case 1: return "231";
+        case 2: return "312";
+        default: return "123";
+    }
+}
+
+}  // namespace
+
+void AuxiliarClass::calcternary(const ComponentPositions& positions, com::Array& result, com::Array& labels,
+                                std::string& suffix, Bool16& ok) {
+    nerrors = 0;
+
+    // The page's basis names the unit; a failing read resumes inside the first case.
+    suffix.clear();
+    std::int16_t pageBasis = kBasisMole;
+    trapStep(ok, [&] { pageBasis = basis(rt::toInt16(tabpage->GetValue())); });
+    if (pageBasis == kBasisMole) suffix = " (mole)";
+    else if (pageBasis == kBasisMass) suffix = " (mass)";
+
+    com::Array table = com::Array::doubles(0, kPointRows - 1, 0, 0);
+    labels = com::Array::strings(0, kLabelCount - 1);
+
+    // The branch's own copies: a trace may replace the sweep step (above 1 becomes 0.5).
+    double sweepstep = 0.0, tiestep = 0.0;
+    trapStep(ok, [&] { sweepstep = deltaX->GetValue(); });
+    trapStep(ok, [&] { tiestep = scanError->GetValue(); });
+
+    trapStep(ok, [&] { fluid->SetTemperature(Tter->GetValue()); });
+    trapStep(ok, [&] { fluid->SetPressure(PTer->GetValue()); });
+
+    EdgeFractions edgefrac;
+    edgefrac.fill(0.0);
+    EdgeFractions saved = edgefrac;
+    std::int16_t tablepos = 0;
+    Bool16 found = rt::kFalse;
+
+    // A full point table ends the trace that meets it with error 65000; the user is told
+    // once per calculation, since every later trace meets the same full table.
+    bool tableFullNoticed = false;
+    auto trace = [&](const std::string& order) {
+        bool tableFull = false;
+        try {
+            found = found | traceedge(table, tablepos, positions, order, sweepstep, tiestep, edgefrac);
+        } catch (const rt::Error& e) {
+            ok = false;
+            tableFull = e.number() == rt::kErrTraceTableFull;
+        }
+        if (!tableFull || tableFullNoticed) return;
+        tableFullNoticed = true;
+        trapStep(ok, [&] {
+            const Ptr<host::PlatformServices> services = com::query<host::PlatformServices>(auxcontainer);
+            if (!services) throw rt::ObjectNotSetError();
+            services->MessageBox(kNoticeText, host::kMessageCritical, kNoticeTitle);
+        });
+        trapStep(ok, [&] { UpdateInfoBar(); });
+    };
+
+    // A step of 0 or below cannot move along a side: no trace is made, and the table keeps
+    // its one column of zeros.
+    const bool sweepable = sweepstep > 0.0;
+    if (!sweepable) trapStep(ok, [&] { auxcontainer->Trace(kSweepStepRefused, rt::kFalse); });
+
+    if (sweepable) {
+        // One trace from each side, each starting on the side itself.
+        trace("123");
+        trapStep(ok, [&] { saved(3) = rt::checked(edgefrac(3) + tiestep); });
+        edgefrac(3) = 0.0;
+        trace("231");
+        trapStep(ok, [&] { saved(1) = rt::checked(edgefrac(1) + tiestep); });
+        edgefrac(1) = 0.0;
+        trace("312");
+        trapStep(ok, [&] { saved(2) = rt::checked(edgefrac(2) + tiestep); });
+        for (int k = 1; k <= 3; ++k) edgefrac(k) = saved(k);
+
+        // Coverage: move one starting line inward per pass while nothing is found. The
+        // offsets only grow with a positive tie step, so without one the loop would not end.
+        auto uncovered = [&] { return 1.0 - (edgefrac(1) + edgefrac(2) + edgefrac(3)) > sweepstep && !found; };
+        if (tiestep <= 0.0) {
+            if (uncovered()) trapStep(ok, [&] { auxcontainer->Trace(kTieStepRefused, rt::kFalse); });
+        } else {
+            std::int16_t side = 3;
+            while (uncovered()) {
+                trace(orderForSide(side));
+                trapStep(ok, [&] { edgefrac(side) = rt::checked(edgefrac(side) + 2.0 * tiestep); });
+                side = side == 3 ? 1 : static_cast<std::int16_t>(side + 1);
+            }
+        }
+    }
+
+    showternsets = found;
+
+    const std::int32_t points = table.ubound(2) + 1;
+    trapStep(ok, [&] { datatabmatrix->SetBounds(Variant(std::int32_t{kPointRows}), Variant(points)); });
+    trapStep(ok, [&] { Errvect->SetBounds(Variant(points)); });
+    trapStep(ok, [&] { LabelTable->SetBounds(Variant(std::int16_t{kLabelCount})); });
+
+    // Each stored point becomes a row.
+    result = com::Array::doubles(0, points - 1, 0, kPointRows - 1);
+    for (int i = 0; i < points; ++i)
+        for (int j = 0; j < kPointRows; ++j) result.d(i, j) = table.d(j, i);
+
+    if (plotType != kPlotLiquidLiquid && plotType != kPlotVapourLiquid) return;
+    const std::string p1 = plotType == kPlotLiquidLiquid ? "1st Phase" : "Liquid Phase";
+    const std::string p2 = plotType == kPlotLiquidLiquid ? "2nd Phase" : "Vapour Phase";
+    // The chosen names are read afresh for every label.
+    auto chosen = [&](int entry) { return Compt->GetValues().array().s(entry); };
+    trapStep(ok, [&] { labels.s(0) = "global " + chosen(0) + " x" + suffix; });
+    trapStep(ok, [&] { labels.s(1) = "global " + chosen(1) + " x" + suffix; });
+    trapStep(ok, [&] { labels.s(2) = p1 + chosen(0); });
+    trapStep(ok, [&] { labels.s(3) = p1 + chosen(1); });
+    trapStep(ok, [&] { labels.s(4) = p2 + chosen(0); });
+    trapStep(ok, [&] { labels.s(5) = p2 + chosen(1); });
+}
+
+}  // namespace dovrane
