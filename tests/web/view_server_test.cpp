@@ -1,0 +1,149 @@
+// The view's server as the outside world reaches it: garbage must be refused without
+// harm, requests from other origins refused, and events from two clients at once must
+// each reach the extension exactly once.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
+
+#include "web/view_server.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+class ViewServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registry_ = std::filesystem::temp_directory_path() / ("dovrane-web-test-" + std::to_string(::getpid()) + ".json");
+        ::setenv("DOVRANE_REGISTRY", registry_.c_str(), 1);
+        web::ServerOptions options;
+        options.port = 0;
+        server_ = std::make_unique<web::ViewServer>(options);
+        port_ = server_->bind();
+        thread_ = std::thread([this] { server_->serve(); });
+    }
+    void TearDown() override {
+        server_->stop();
+        thread_.join();
+        std::filesystem::remove(registry_);
+    }
+    httplib::Client client() const {
+        httplib::Client c("127.0.0.1", port_);
+        c.set_connection_timeout(5);
+        c.set_read_timeout(60);
+        return c;
+    }
+    json state() {
+        auto res = client().Get("/api/state");
+        EXPECT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        return json::parse(res->body);
+    }
+
+    std::filesystem::path registry_;
+    std::unique_ptr<web::ViewServer> server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+TEST_F(ViewServerTest, ServesThePageAndItsState) {
+    auto c = client();
+    auto page = c.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("<title>Dovrane"), std::string::npos);
+    const json s = state();
+    EXPECT_EQ(s["infoBar"]["text"], "Not enough Components selected");
+    EXPECT_EQ(s["package"]["propertyPackage"], "NRTL");
+}
+
+TEST_F(ViewServerTest, RefusesOtherOriginsAndPaths) {
+    auto c = client();
+    httplib::Headers foreignHost{{"Host", "evil.example:80"}};
+    auto r1 = c.Get("/api/state", foreignHost);
+    ASSERT_TRUE(r1);
+    EXPECT_EQ(r1->status, 403);
+    httplib::Headers foreignOrigin{{"Origin", "http://evil.example"}};
+    auto r2 = c.Post("/api/event", foreignOrigin, R"({"action":"solve"})", "application/json");
+    ASSERT_TRUE(r2);
+    EXPECT_EQ(r2->status, 403);
+    for (const char* path : {"/../../etc/passwd", "/etc/passwd", "/index.html/../x", "/api/plot/../../x.svg"}) {
+        auto r = c.Get(path);
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->status, 404) << path;
+    }
+}
+
+TEST_F(ViewServerTest, BadJsonAndUnknownTagsChangeNothing) {
+    const json before = state();
+    auto c = client();
+    struct Case { const char* body; const char* needle; };
+    const Case cases[] = {
+        {"{not json", "not valid JSON"},
+        {R"({"action":"set","tag":"NoSuchTag","value":1})", "NoSuchTag"},
+        {R"({"action":"set","tag":"Pbin","value":"abc"})", "number"},
+        {R"({"action":"press","tag":"NoButton"})", "NoButton"},
+        {R"({"action":"fly"})", "Unknown action"},
+        {R"([1,2,3])", "JSON object"},
+        {R"({"action":"package","propertyPackage":"NRTL","components":["Unobtainium"]})", "Unobtainium"},
+    };
+    for (const auto& k : cases) {
+        auto r = c.Post("/api/event", k.body, "application/json");
+        ASSERT_TRUE(r) << k.body;
+        EXPECT_EQ(r->status, 400) << k.body;
+        EXPECT_NE(json::parse(r->body)["error"].get<std::string>().find(k.needle), std::string::npos) << r->body;
+    }
+    const json after = state();
+    EXPECT_EQ(after["revision"], before["revision"]);
+    EXPECT_EQ(after["variables"], before["variables"]);
+}
+
+TEST_F(ViewServerTest, SurvivesGarbage) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> byte(0, 255), length(0, 3000);
+    const char* paths[] = {"/api/event", "/api/report", "/api/case", "/api/state", "/nope", "/api/plot/BinPlot.svg"};
+    auto c = client();
+    for (int i = 0; i < 1000; ++i) {
+        std::string body(static_cast<std::size_t>(length(random)), '\0');
+        for (auto& ch : body) ch = static_cast<char>(byte(random));
+        const char* path = paths[i % 6];
+        auto r = (i % 3 == 0) ? c.Get(path) : c.Post(path, body, "application/json");
+        ASSERT_TRUE(r) << "request " << i << " got no answer";
+        EXPECT_LT(r->status, 500) << path << " " << r->body;
+    }
+    std::string huge(2u << 20, 'x');
+    auto r = c.Post("/api/event", huge, "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 413);
+    EXPECT_EQ(state()["infoBar"]["text"], "Not enough Components selected");
+}
+
+TEST_F(ViewServerTest, EventsFromTwoClientsAllArriveInOrder) {
+    const auto start = state()["revision"].get<std::uint64_t>();
+    constexpr int kEventsEach = 500;
+    std::atomic<int> failures{0};
+    auto run = [&](const char* tag, double base) {
+        auto c = client();
+        for (int i = 0; i < kEventsEach; ++i) {
+            const json e{{"action", "set"}, {"tag", tag}, {"value", base + i}};
+            auto r = c.Post("/api/event", e.dump(), "application/json");
+            if (!r || r->status != 200) ++failures;
+        }
+    };
+    std::thread a(run, "Nsteps", 10.0), b(run, "DeltaX", 0.01);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures.load(), 0);
+    const json s = state();
+    EXPECT_EQ(s["revision"].get<std::uint64_t>(), start + 2 * kEventsEach);
+    EXPECT_DOUBLE_EQ(s["variables"]["Nsteps"]["value"].get<double>(), 10.0 + kEventsEach - 1);
+    EXPECT_DOUBLE_EQ(s["variables"]["DeltaX"]["value"].get<double>(), 0.01 + kEventsEach - 1);
+}
+
+}  // namespace
