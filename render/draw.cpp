@@ -95,7 +95,7 @@ void drawHorizontalAxis(cairo_t* cr, const Frame& f, bool visible) {
         }
         cairo_stroke(cr);
         const double baseline = a.bottom() + tick + style::kTickLabelGap * s + row.ascent;
-        const auto& labels = f.tickLabels[0];
+        const auto& labels = f.layout.scales[0].labels;
         for (std::size_t i = 0; i < labels.size(); ++i) {
             const double w = measure(cr, TextKind::TickLabel, s, labels[i]).width;
             showText(cr, TextKind::TickLabel, s, labels[i], m.px(f.layout.scales[0].ticks[i]) - w / 2, baseline);
@@ -127,7 +127,7 @@ void drawVerticalAxis(cairo_t* cr, const Frame& f, bool visible) {
         cairo_stroke(cr);
         const TextBox row = rowBox(cr, TextKind::TickLabel, s);
         const double right = a.x - tick - style::kTickLabelGap * s;
-        const auto& labels = f.tickLabels[1];
+        const auto& labels = f.layout.scales[1].labels;
         for (std::size_t i = 0; i < labels.size(); ++i) {
             const double w = measure(cr, TextKind::TickLabel, s, labels[i]).width;
             showText(cr, TextKind::TickLabel, s, labels[i], right - w,

@@ -39,7 +39,6 @@ struct Frame {
     int width = 0, height = 0;
     std::string title;                   // drawable, when the block is shown
     std::string axisLabel[2];            // drawable; empty when not shown
-    std::vector<std::string> tickLabels[2];  // one per tick, trimmed
     std::vector<LegendEntry> legend;
     Mapping mapping() const { return {layout.plotArea, layout.scales[0], layout.scales[1]}; }
 };

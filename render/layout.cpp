@@ -23,7 +23,16 @@ struct LegendShape {
 
 bool showsAxisLabel(const Axis& a) { return a.labelVisible && !trimmed(a.label).empty(); }
 
-bool inLegend(const Series& s) { return s.visible && s.legendVisible && !trimmed(s.title).empty(); }
+bool hasPoint(const Series& s) {
+    const std::size_t n = pointCount(s);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (isPoint(s.x[i], s.y[i])) return true;
+    }
+    return false;
+}
+
+// A legend entry stands for something drawn and says what it is.
+bool inLegend(const Series& s) { return s.visible && s.legendVisible && !trimmed(s.title).empty() && hasPoint(s); }
 
 DataSpan spanOf(const Scene& scene, int axis) {
     DataSpan span;
@@ -51,8 +60,8 @@ double widest(cairo_t* cr, double s, const std::vector<std::string>& labels) {
 }
 
 // The scale with the most ticks whose labels do not crowd each other over length pixels.
-AxisScale scaleFitting(cairo_t* cr, double s, const DataSpan& span, const Axis& axis, double length, bool horizontal,
-                       std::vector<std::string>& labels) {
+// Labels that repeat (ticks finer than the format shows) also make the ticks coarser.
+AxisScale scaleFitting(cairo_t* cr, double s, const DataSpan& span, const Axis& axis, double length, bool horizontal) {
     const double gap = style::kTickLabelMinGap * s;
     double minSpacing = (horizontal ? style::kMinTickSpacingX : style::kMinTickSpacingY) * s;
     if (!horizontal) minSpacing = std::max(minSpacing, rowBox(cr, TextKind::TickLabel, s).height() + gap);
@@ -60,10 +69,13 @@ AxisScale scaleFitting(cairo_t* cr, double s, const DataSpan& span, const Axis& 
     AxisScale scale;
     for (int k = 0; k < kMaxTickRefinements; ++k) {
         scale = chooseScale(span, n);
-        labels = labelsFor(axis, scale);
-        if (!horizontal || !axis.visible || n == 1) break;
+        scale.labels = labelsFor(axis, scale);
+        if (n == 1) break;
+        const auto& labels = scale.labels;
         const int intervals = std::max<int>(1, static_cast<int>(scale.ticks.size()) - 1);
-        if (widest(cr, s, labels) + gap <= length / intervals) break;
+        const bool crowded = horizontal && axis.visible && widest(cr, s, labels) + gap > length / intervals;
+        const bool repeated = std::adjacent_find(labels.begin(), labels.end()) != labels.end();
+        if (!crowded && !repeated) break;
         n = std::min(n, intervals) - 1;
         if (n < 1) n = 1;
     }
@@ -175,28 +187,29 @@ void arrange(cairo_t* cr, const Scene& scene, Frame& f, const LegendShape& legen
     if (ax.visible) bottom += tickRoom + tickHeight;
     // How close the end labels of the horizontal axis may come to the picture's edges or
     // the legend; they are centred on the end ticks and reach past the plot area.
-    const double leftBase = margin / 2;
+    const double leftBase = margin;
     const double rightBase =
-        place == LegendPlace::Right ? margin + legend.width + style::kTickLabelMinGap * s : margin / 2;
+        place == LegendPlace::Right ? margin + legend.width + style::kTickLabelMinGap * s : margin;
 
     Rect& area = f.layout.plotArea;
     area.y = top;
     area.height = std::max(kMinPlotSide, f.height - bottom - top);
-    f.layout.scales[1] = scaleFitting(cr, s, spanOf(scene, 1), ay, area.height, false, f.tickLabels[1]);
+    f.layout.scales[1] = scaleFitting(cr, s, spanOf(scene, 1), ay, area.height, false);
 
     double left = margin;
     if (showsAxisLabel(ay)) left += labelRoom;
-    if (ay.visible) left += tickRoom + widest(cr, s, f.tickLabels[1]);
+    if (ay.visible) left += tickRoom + widest(cr, s, f.layout.scales[1].labels);
     double right = margin + (place == LegendPlace::Right ? legend.width + style::kLegendGap * s : 0.0);
 
     const DataSpan spanX = spanOf(scene, 0);
     for (int pass = 0; pass < 2; ++pass) {
         area.x = left;
         area.width = std::max(kMinPlotSide, f.width - left - right);
-        f.layout.scales[0] = scaleFitting(cr, s, spanX, ax, area.width, true, f.tickLabels[0]);
-        if (!ax.visible || f.tickLabels[0].empty()) break;
-        const double firstHalf = measure(cr, TextKind::TickLabel, s, f.tickLabels[0].front()).width / 2;
-        const double lastHalf = measure(cr, TextKind::TickLabel, s, f.tickLabels[0].back()).width / 2;
+        f.layout.scales[0] = scaleFitting(cr, s, spanX, ax, area.width, true);
+        const auto& labels = f.layout.scales[0].labels;
+        if (!ax.visible || labels.empty()) break;
+        const double firstHalf = measure(cr, TextKind::TickLabel, s, labels.front()).width / 2;
+        const double lastHalf = measure(cr, TextKind::TickLabel, s, labels.back()).width / 2;
         const double needLeft = std::max(left, leftBase + firstHalf);
         const double needRight = std::max(right, rightBase + lastHalf);
         if (needLeft <= left && needRight <= right) break;
@@ -242,7 +255,8 @@ Frame computeFrame(cairo_t* cr, const Scene& scene, Size size) {
     Frame f;
     f.width = size.width;
     f.height = size.height;
-    f.scale = std::min(size.width / style::kReferenceWidth, size.height / style::kReferenceHeight);
+    f.scale = std::max(style::kMinScale,
+                       std::min(size.width / style::kReferenceWidth, size.height / style::kReferenceHeight));
     const double s = f.scale;
     const double margin = style::kOuterMargin * s;
 

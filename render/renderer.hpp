@@ -1,8 +1,8 @@
 #pragma once
 // Turns a Scene into a picture: an SVG document or PNG bytes, both drawn by cairo with the
 // same layout. Every length of the look is defined for an 800 x 600 picture and scales with
-// the smaller of width / 800 and height / 600, so a larger picture is the same diagram,
-// larger. Thread-safe: no state is kept between calls.
+// the smaller of width / 800 and height / 600 (but not below 0.75, to keep texts readable),
+// so a larger picture is the same diagram, larger. Thread-safe: no state is kept between calls.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -42,11 +42,13 @@ struct Rect {
     bool intersects(const Rect& o) const { return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom(); }
 };
 
-// The value range an axis spans over the plot area (lo at the left or bottom edge) and the
-// values that carry a tick, a grid line and a label, ascending.
+// The value range an axis spans over the plot area (lo at the left or bottom edge), the
+// values that carry a tick, a grid line and a label, ascending, and their labels in the
+// axis' number format (blanks trimmed).
 struct AxisScale {
     double lo = 0, hi = 1;
     std::vector<double> ticks;
+    std::vector<std::string> labels;
 };
 
 struct Layout {

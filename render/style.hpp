@@ -6,6 +6,7 @@ namespace render::style {
 
 inline constexpr double kReferenceWidth = 800.0;
 inline constexpr double kReferenceHeight = 600.0;
+inline constexpr double kMinScale = 0.75;  // below it fonts and lines would be too small to read
 
 inline constexpr const char* kFontFamily = "DejaVu Sans";
 inline constexpr double kTitleFontSize = 18.0;

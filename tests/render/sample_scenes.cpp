@@ -1,0 +1,137 @@
+#include "sample_scenes.hpp"
+
+#include <cmath>
+
+namespace render::samples {
+namespace {
+
+constexpr double kWaterBoiling = 100.0;    // °C at 101.325 kPa
+constexpr double kEthanolDrop = 21.7;      // to the ethanol end, °C
+constexpr double kBubbleBend = 8.0;        // how fast the bubble curve falls
+constexpr double kDewExponent = 0.6;       // how far the dew curve bows above it
+constexpr double kRelativeVolatility = 2.5;
+
+// The binary frame the extension sets on every binary plot.
+Scene binaryFrame(const std::string& xLabel, const std::string& yLabel) {
+    Scene s;
+    s.title = "Binary Plot";
+    s.titleVisible = true;
+    s.titleBackgroundVisible = true;
+    s.titleBackground = Colour{kSilver};
+    s.titleBorder = Colour{std::string("Blue")};
+    s.titleBaseX = 100;
+    s.titleBaseY = 17;
+    s.plotAreaBackground = Colour{kSilver};
+    s.plotAreaBackgroundVisible = true;
+    s.plotAreaBorderVisible = true;
+    s.legendVisible = true;
+    s.legendBaseX = 220;
+    s.legendBaseY = 30;
+    s.gridVisible = true;
+    for (int a = 0; a < 2; ++a) {
+        s.axes[a].format = "%4.2f";
+        s.axes[a].visible = true;
+        s.axes[a].labelVisible = true;
+    }
+    s.axes[0].label = xLabel;
+    s.axes[1].label = yLabel;
+    return s;
+}
+
+Series series(int id, std::string title, std::string colour) {
+    Series s;
+    s.id = id;
+    s.title = std::move(title);
+    s.colour = Colour{std::move(colour)};
+    return s;
+}
+
+std::vector<double> steps(int points) {
+    std::vector<double> x;
+    for (int i = 0; i < points; ++i) x.push_back(static_cast<double>(i) / (points - 1));
+    return x;
+}
+
+}  // namespace
+
+Scene txy(int points) {
+    Scene s = binaryFrame("x Ethanol", "Temperature");
+    Series bubble = series(1, "Bubble Curve", "Blue");
+    Series dew = series(2, "Dew Curve", "Red");
+    dew.symbol = kSymbolCircle;
+    dew.lineStyle = kLineSolid;
+    bubble.x = dew.x = steps(points);
+    for (double x : bubble.x) {
+        bubble.y.push_back(kWaterBoiling - kEthanolDrop * (1 - std::exp(-kBubbleBend * x)) / (1 - std::exp(-kBubbleBend)));
+        dew.y.push_back(kWaterBoiling - kEthanolDrop * std::pow(x, kDewExponent));
+    }
+    s.series = {bubble, dew};
+    return s;
+}
+
+Scene xy(int points) {
+    Scene s = binaryFrame("x Ethanol", "y Ethanol");
+    Series curve = series(1, "XY Curve", "Blue");
+    Series reference = series(2, "Reference Line, (slope=1)", "Red");
+    reference.symbol = kSymbolCircle;
+    curve.x = reference.x = reference.y = steps(points);
+    for (double x : curve.x) curve.y.push_back(kRelativeVolatility * x / (1 + (kRelativeVolatility - 1) * x));
+    s.series = {curve, reference};
+    return s;
+}
+
+Scene ternary() {
+    Scene s = binaryFrame("x Water", "x Toluene");
+    s.title = "Ternary Plot";
+    // Tie-line ends (first phase a, second phase b) of the ternary point table, two branches
+    // each closed by a separator row.
+    struct Point {
+        double a1, a2, b1, b2;
+    };
+    const double g = kGapValue;
+    const std::vector<Point> table{
+        {0.05, 0.15, 0.80, 0.05}, {0.07, 0.25, 0.70, 0.10}, {0.09, 0.35, 0.60, 0.15}, {0.11, 0.45, 0.50, 0.20},
+        {0.13, 0.55, 0.40, 0.25}, {g, g, g, g},           {0.05, 0.80, 0.25, 0.70}, {0.07, 0.84, 0.20, 0.75},
+        {0.09, 0.88, 0.15, 0.80}, {g, g, g, g},
+    };
+    const std::size_t u = table.size() - 1;
+    Series envelope = series(1, "Phase envelope", "Blue");
+    Series ties = series(2, "Tie Lines", "Red");
+    Series hypotenuse = series(3, " ", "black");
+    envelope.symbol = kSymbolCircle;
+    envelope.x.assign(2 * u + 2, 0.0);
+    envelope.y = ties.x = ties.y = envelope.x;
+    for (std::size_t r = 0; r <= u; ++r) {
+        const Point& p = table[r];
+        const Point& back = table[u - r];
+        envelope.x[r] = p.a1;
+        envelope.y[r] = p.a2;
+        envelope.x[u + 1 + r] = back.b1;
+        envelope.y[u + 1 + r] = back.b2;
+        const bool even = r % 2 == 0;
+        ties.x[2 * r] = even ? p.a1 : p.b1;
+        ties.y[2 * r] = even ? p.a2 : p.b2;
+        ties.x[2 * r + 1] = even ? p.b1 : p.a1;
+        ties.y[2 * r + 1] = even ? p.b2 : p.a2;
+    }
+    hypotenuse.x = {1.0, 0.0};
+    hypotenuse.y = {0.0, 1.0};
+    hypotenuse.legendVisible = false;
+    s.series = {ties, envelope, hypotenuse};
+    return s;
+}
+
+Scene reset() {
+    Scene s;
+    s.plotAreaBackground = Colour{kSilver};
+    for (int id = 1; id <= 3; ++id) {
+        Series set = series(id, "", "blue");
+        set.x = {0.0};
+        set.y = {0.0};
+        set.visible = false;
+        s.series.push_back(set);
+    }
+    return s;
+}
+
+}  // namespace render::samples

@@ -1,0 +1,20 @@
+#pragma once
+// Scenes shaped like the diagrams the extension builds, with made-up but plausible numbers.
+#include "render/scene.hpp"
+
+namespace render::samples {
+
+inline constexpr std::uint32_t kSilver = 12632256;  // red, green and blue 192
+
+// A T-x-y diagram: "Bubble Curve" (id 1, "Blue", line only) under "Dew Curve" (id 2,
+// "Red", symbol 101, line style 0), both over x from 0 to 1 in points - 1 steps, in °C.
+Scene txy(int points = 51);
+// An x-y diagram: "XY Curve" and the "Reference Line, (slope=1)" through the same x.
+Scene xy(int points = 51);
+// A ternary diagram: phase envelope and tie lines of two traced branches, each ended by a
+// separator point (-32767), and the hypotenuse without legend entry.
+Scene ternary();
+// What the plot reset leaves: three hidden sets at (0, 0), nothing else visible.
+Scene reset();
+
+}  // namespace render::samples
