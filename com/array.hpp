@@ -91,6 +91,7 @@ public:
 private:
     Array(Kind kind, std::vector<int> lower, std::vector<int> upper) : kind_(kind), lower_(std::move(lower)) {
         std::size_t n = 1;
+        extent_.clear();  // the member's default describes the empty default array only
         for (std::size_t k = 0; k < lower_.size(); ++k) {
             const int e = upper[k] - lower_[k] + 1;
             if (e < 0) throw rt::SubscriptError();
