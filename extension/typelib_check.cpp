@@ -1,1 +1,0 @@
-#include "extension/tarvik_typelib.hpp"
