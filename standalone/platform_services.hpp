@@ -4,6 +4,7 @@
 // the clock and locale formats.
 #include <deque>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ public:
 };
 
 // Answers given in advance, in order: a path or cancel (nullopt). With no answer left,
-// it cancels. Overwrite confirmation is answered by `confirmOverwrite`.
+// it cancels. Overwrite confirmation is answered by `confirmOverwrite`; a declined
+// overwrite goes on to the next answer, as a user picks another name.
 class ScriptedSaveDialog final : public SaveDialog {
 public:
     void answer(std::optional<std::string> pathOrCancel) { answers_.push_back(std::move(pathOrCancel)); }
@@ -35,10 +37,18 @@ private:
     std::deque<std::optional<std::string>> answers_;
 };
 
-// Prompts on the terminal for a path (empty line = cancel) and asks before overwriting.
+// Prompts on the terminal for a path (empty line or end of input = cancel) and asks
+// before overwriting; a "no" asks for another name. Prompts go to `prompts` (stderr by
+// default, so that a tool's output stays clean) and answers come from `answers`.
 class TerminalSaveDialog final : public SaveDialog {
 public:
+    TerminalSaveDialog();
+    TerminalSaveDialog(std::istream& answers, std::ostream& prompts) : in_(&answers), out_(&prompts) {}
     std::optional<std::string> ask(const host::SaveDialogSettings& settings) override;
+
+private:
+    std::istream* in_;
+    std::ostream* out_;
 };
 
 // The file name as the dialog completes it: the default extension added to a name
