@@ -1,7 +1,9 @@
 #include "render/axis_scale.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "render/style.hpp"
 
@@ -9,6 +11,7 @@ namespace render {
 namespace {
 
 constexpr std::array kNiceMantissas{1.0, 2.0, 2.5, 5.0};
+constexpr int kMinIntervals = 2;
 constexpr int kMaxStepTries = 40;         // covers every decade a double can span
 constexpr double kTickSnap = 1e-9;        // of a step: a tick this close to zero is zero
 constexpr double kLimitTolerance = 1e-9;  // of a step: data this close to a limit lie on it
@@ -45,25 +48,28 @@ AxisScale withTicks(Limits l, double step) {
     return s;
 }
 
-// Visits the nice steps from about span / maxIntervals upwards until fits() accepts one.
+// The first nice step, from about span / maxIntervals and not below minStep upwards, that
+// fits() accepts; none when no step of forty decades does.
 template <class Fits>
-double firstNiceStep(double span, int maxIntervals, Fits fits) {
-    double decade = std::pow(10.0, std::floor(std::log10(span / maxIntervals)) - 1.0);
-    double step = decade;
+std::optional<double> firstNiceStep(double span, int maxIntervals, double minStep, Fits fits) {
+    double from = span / maxIntervals;
+    if (minStep > from) from = minStep;
+    double decade = std::pow(10.0, std::floor(std::log10(from)) - 1.0);
     for (int tries = 0; tries < kMaxStepTries; ++tries) {
         for (double m : kNiceMantissas) {
-            step = m * decade;
-            if (fits(step)) return step;
+            const double step = m * decade;
+            if (step >= minStep * (1 - kLimitTolerance) && fits(step)) return step;
         }
         decade *= 10.0;
     }
-    return step;
+    return std::nullopt;
 }
 
 }  // namespace
 
-AxisScale chooseScale(const DataSpan& span, int maxIntervals) {
-    if (maxIntervals < 1) maxIntervals = 1;
+AxisScale chooseScale(const DataSpan& span, int maxIntervals, double minStep) {
+    // Data on both sides of zero need two intervals when the limits are to be ticks.
+    maxIntervals = std::max(maxIntervals, kMinIntervals);
     double lo = 0.0, hi = 1.0;
     bool fixed = true;  // limits are final; only the step is chosen
     if (!span.empty) {
@@ -79,9 +85,10 @@ AxisScale chooseScale(const DataSpan& span, int maxIntervals) {
             hi += half;
             fixed = false;
         } else {
+            // Padding never carries an axis of positive (negative) data across zero.
             const double pad = (hi - lo) * style::kRangePadding;
-            lo -= pad;
-            hi += pad;
+            lo = lo >= 0.0 ? std::max(0.0, lo - pad) : lo - pad;
+            hi = hi <= 0.0 ? std::min(0.0, hi + pad) : hi + pad;
             fixed = false;
         }
     }
@@ -94,16 +101,19 @@ AxisScale chooseScale(const DataSpan& span, int maxIntervals) {
         return s;
     }
     if (fixed) {
-        const double step = firstNiceStep(hi - lo, maxIntervals, [&](double st) {
+        const auto step = firstNiceStep(hi - lo, maxIntervals, minStep, [&](double st) {
             const double n = (hi - lo) / st;
             // The fixed limits must fall on ticks.
             return n <= maxIntervals + kLimitTolerance && std::fabs(n - std::round(n)) < kLimitTolerance;
         });
-        return withTicks({lo, hi}, step);
+        // No nice step divides the limits that finely or coarsely: ticks on the limits only.
+        return withTicks({lo, hi}, step.value_or(hi - lo));
     }
-    const double step = firstNiceStep(hi - lo, maxIntervals,
-                                      [&](double st) { return intervals(roundedOut(lo, hi, st), st) <= maxIntervals; });
-    return withTicks(roundedOut(lo, hi, step), step);
+    const auto step = firstNiceStep(hi - lo, maxIntervals, minStep,
+                                    [&](double st) { return intervals(roundedOut(lo, hi, st), st) <= maxIntervals; });
+    // Some step fits: one as large as both limits spans them in two intervals.
+    const double chosen = step.value_or(std::max(std::fabs(lo), std::fabs(hi)));
+    return withTicks(roundedOut(lo, hi, chosen), chosen);
 }
 
 }  // namespace render

@@ -21,10 +21,11 @@ struct DataSpan {
     }
 };
 
-// The scale for the span with at most maxIntervals tick intervals (at least 1).
+// The scale for the span with at most max(2, maxIntervals) tick intervals and a tick step
+// of at least minStep.
 // Data lying in [0, 1] and spanning at least half of it (a composition) give exactly 0..1;
 // other data get a little padding and limits on multiples of the tick step; an empty span
 // gives 0..1 and a constant value a small range around it.
-AxisScale chooseScale(const DataSpan& span, int maxIntervals);
+AxisScale chooseScale(const DataSpan& span, int maxIntervals, double minStep = 0);
 
 }  // namespace render

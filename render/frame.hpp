@@ -19,12 +19,14 @@ inline bool isPoint(double x, double y) {
 // Points a series has: pairs beyond the shorter of its two coordinate lists are ignored.
 inline std::size_t pointCount(const Series& s) { return std::min(s.x.size(), s.y.size()); }
 
-// Data to pixel coordinates over the plot area (y grows downwards on the picture).
+// Data to pixel coordinates over the plot area (y grows downwards on the picture). Works on
+// halves, so that even limits near the largest doubles give finite pixels.
 struct Mapping {
     Rect area;
     AxisScale x, y;
-    double px(double v) const { return area.x + (v - x.lo) / (x.hi - x.lo) * area.width; }
-    double py(double v) const { return area.bottom() - (v - y.lo) / (y.hi - y.lo) * area.height; }
+    double px(double v) const { return area.x + share(v, x) * area.width; }
+    double py(double v) const { return area.bottom() - share(v, y) * area.height; }
+    static double share(double v, const AxisScale& s) { return (v / 2 - s.lo / 2) / (s.hi / 2 - s.lo / 2); }
 };
 
 struct LegendEntry {

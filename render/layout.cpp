@@ -12,6 +12,7 @@ namespace render {
 namespace {
 
 constexpr int kMaxTickRefinements = 12;
+constexpr double kNextStep = 1.001;  // just above a step, so the next nice one is taken
 constexpr double kMinPlotSide = 1.0;  // a picture too small for its texts still gets a plot area
 
 enum class LegendPlace { None, Right, Below, Inside };
@@ -66,18 +67,20 @@ AxisScale scaleFitting(cairo_t* cr, double s, const DataSpan& span, const Axis& 
     double minSpacing = (horizontal ? style::kMinTickSpacingX : style::kMinTickSpacingY) * s;
     if (!horizontal) minSpacing = std::max(minSpacing, rowBox(cr, TextKind::TickLabel, s).height() + gap);
     int n = std::max(1, static_cast<int>(length / minSpacing));
+    double minStep = 0;
     AxisScale scale;
     for (int k = 0; k < kMaxTickRefinements; ++k) {
-        scale = chooseScale(span, n);
+        scale = chooseScale(span, n, minStep);
         scale.labels = labelsFor(axis, scale);
-        if (n == 1) break;
         const auto& labels = scale.labels;
-        const int intervals = std::max<int>(1, static_cast<int>(scale.ticks.size()) - 1);
+        if (labels.size() < 2) break;
+        const int intervals = static_cast<int>(labels.size()) - 1;
         const bool crowded = horizontal && axis.visible && widest(cr, s, labels) + gap > length / intervals;
         const bool repeated = std::adjacent_find(labels.begin(), labels.end()) != labels.end();
         if (!crowded && !repeated) break;
-        n = std::min(n, intervals) - 1;
-        if (n < 1) n = 1;
+        // A coarser step next time: fewer intervals for crowding, a larger step for repeats.
+        if (crowded) n = std::max(1, std::min(n, intervals) - 1);
+        if (repeated) minStep = (scale.ticks[1] - scale.ticks[0]) * kNextStep;
     }
     return scale;
 }

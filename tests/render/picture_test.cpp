@@ -264,6 +264,19 @@ TEST(Frame, BackgroundsWhereVisible) {
     EXPECT_NEAR(t.x + t.width / 2, 400, 1) << "title centred";
 }
 
+// Values near the ends of the double range still give a picture with the line in it.
+TEST(ExtremeValues, StillDraw) {
+    Scene scene;
+    scene.axes[0].visible = scene.axes[1].visible = true;
+    Series s;
+    s.colour = Colour{std::string("blue")};
+    s.x = {-1.7e308, 0.0, 1.7e308};
+    s.y = {1.7e308, -1.7e308, 1.7e308};
+    scene.series = {s};
+    const Rendered r = rendered(scene, "extreme_values");
+    EXPECT_GT(pixelsIn(r, r.layout.plotArea, testing::isBlue), r.layout.plotArea.height);
+}
+
 TEST(Sizes, OutOfRangeIsAnError) {
     EXPECT_THROW(toPng(samples::txy(), {0, 600}), Error);
     EXPECT_THROW(toSvg(samples::txy(), {800, kMaxSide + 1}), Error);
