@@ -42,6 +42,15 @@ private:
     friend struct Impl;
 };
 
+// A property package and its components, by name.
+struct PackageSpec {
+    std::string propertyPackage;
+    std::vector<std::string> components;
+};
+// The fluid package of the main job: NRTL over water, the lower alcohols, acetone, ethyl
+// acetate and the aromatics (database display names).
+PackageSpec defaultPackageSpec();
+
 // The property packages the engine offers, by the names PropertyPackageName reports.
 std::vector<std::string> propertyPackageNames();
 // Display names of every component of the database, in file order.

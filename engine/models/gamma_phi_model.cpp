@@ -1,0 +1,99 @@
+#include "engine/models/gamma_phi_model.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+// Grid on which every binary pair is searched for a locally unstable liquid
+// (d ln(x1 gamma1)/dx1 < 0). A binary with a liquid-liquid gap has a spinodal region
+// inside it, so a pair that is stable at every grid point cannot split, up to the grid
+// spacing; the margin widens each range found by more than one temperature step.
+constexpr double kScanTLow = 150.0;
+constexpr double kScanTHigh = 700.0;
+constexpr double kScanTStep = 10.0;
+constexpr int kScanCompositions = 60;
+constexpr double kSplitMargin = 25.0;
+}  // namespace
+
+GammaPhiModel::GammaPhiModel(std::vector<Component> components, std::unique_ptr<ActivityModel> activity)
+    : ThermoModel(std::move(components)), activity_(std::move(activity)) {
+    for (const auto& c : this->components()) psat_.emplace_back(c);
+    if (!activity_->ideal()) scanLiquidSplits();
+}
+
+GammaPhiModel::GammaPhiModel(const GammaPhiModel& other)
+    : ThermoModel(other), activity_(other.activity_->clone()), psat_(other.psat_), splits_(other.splits_) {}
+
+void GammaPhiModel::scanLiquidSplits() {
+    const int n = size();
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            auto pair = activity_->subset({i, j});
+            SplitRange range{i, j, 1e300, -1e300};
+            double x[2], lng[2], dn[4];
+            for (double t = kScanTLow; t <= kScanTHigh; t += kScanTStep) {
+                for (int k = 1; k < kScanCompositions; ++k) {
+                    // Denser near the pure ends, where dilute-side gaps open.
+                    const double u = static_cast<double>(k) / kScanCompositions;
+                    x[0] = 0.5 - 0.5 * std::cos(u * 3.141592653589793);
+                    x[1] = 1.0 - x[0];
+                    pair->lnGamma(t, x, lng, nullptr, dn);
+                    const double slope = 1.0 / x[0] + 1.0 / x[1] + dn[0] - dn[1] - dn[2] + dn[3];
+                    if (slope < 0.0) {
+                        range.tLow = std::min(range.tLow, t);
+                        range.tHigh = std::max(range.tHigh, t);
+                        break;
+                    }
+                }
+            }
+            if (range.tHigh >= range.tLow) splits_.push_back(range);
+        }
+}
+
+bool GammaPhiModel::liquidSplitPossible(double t, const double* x) const {
+    for (const auto& s : splits_)
+        if (x[s.i] > 0.0 && x[s.j] > 0.0 && t >= s.tLow - kSplitMargin && t <= s.tHigh + kSplitMargin) return true;
+    return false;
+}
+
+double GammaPhiModel::lnPhi(double t, double p, const double* x, PhaseKind kind, double* lnPhi,
+                            const FugacityDerivatives& d) {
+    const int n = size();
+    if (kind == PhaseKind::Vapour) {
+        for (int i = 0; i < n; ++i) {
+            lnPhi[i] = 0.0;
+            if (d.dT) d.dT[i] = 0.0;
+            if (d.dP) d.dP[i] = 0.0;
+        }
+        if (d.dN) std::fill(d.dN, d.dN + n * n, 0.0);
+        return 1.0;
+    }
+    activity_->lnGamma(t, x, lnPhi, d.dT, d.dN);
+    const double lnp = std::log(p);
+    for (int i = 0; i < n; ++i) {
+        double dlnPsat = 0.0;
+        lnPhi[i] += psat_[i].lnP(t, dlnPsat) - lnp;
+        if (d.dT) d.dT[i] += dlnPsat;
+        if (d.dP) d.dP[i] = -1.0 / p;
+    }
+    return 0.0;
+}
+
+double GammaPhiModel::lnKEstimate(int i, double t, double p, double& dT) const {
+    return psat_[static_cast<std::size_t>(i)].lnP(t, dT) - std::log(p);
+}
+
+void GammaPhiModel::temperatureLimits(const double* x, double& tLow, double& tHigh) const {
+    tLow = 1e300;
+    tHigh = 0.0;
+    for (int i = 0; i < size(); ++i) {
+        if (!(x[i] > 0.0)) continue;
+        tLow = std::min(tLow, psat_[i].tMin());
+        tHigh = std::max(tHigh, component(i).tc);
+    }
+    if (tHigh == 0.0) tLow = 0.0;
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// The activity-coefficient route: liquid fugacity gamma_i x_i Psat_i(T) with the
+// database vapour pressure and no Poynting correction, an ideal-gas vapour. Used by the
+// "Ideal", "NRTL", "NRTL-LLE" and "UNIQUAC" packages.
+#include <memory>
+#include <vector>
+
+#include "engine/models/activity_model.hpp"
+#include "engine/models/thermo_model.hpp"
+#include "engine/models/vapour_pressure.hpp"
+
+namespace engine {
+
+class GammaPhiModel final : public ThermoModel {
+public:
+    GammaPhiModel(std::vector<Component> components, std::unique_ptr<ActivityModel> activity);
+    GammaPhiModel(const GammaPhiModel& other);
+
+    std::unique_ptr<ThermoModel> clone() const override { return std::make_unique<GammaPhiModel>(*this); }
+    double lnPhi(double t, double p, const double* x, PhaseKind kind, double* lnPhi,
+                 const FugacityDerivatives& d = {}) override;
+    bool idealVapour() const override { return true; }
+    bool liquidSplitPossible(double t, const double* x) const override;
+    double lnKEstimate(int i, double t, double p, double& dT) const override;
+    void temperatureLimits(const double* x, double& tLow, double& tHigh) const override;
+
+    const VapourPressure& vapourPressure(int i) const { return psat_[static_cast<std::size_t>(i)]; }
+    ActivityModel& activity() { return *activity_; }
+
+private:
+    // Temperatures (K) between which a binary pair showed a locally unstable liquid
+    // somewhere in composition; a pair that never did has none.
+    struct SplitRange {
+        int i = 0, j = 0;
+        double tLow = 0, tHigh = 0;
+    };
+    void scanLiquidSplits();
+
+    std::unique_ptr<ActivityModel> activity_;
+    std::vector<VapourPressure> psat_;
+    std::vector<SplitRange> splits_;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// NRTL (Renon and Prausnitz 1968): tau_ij = a_ij + b_ij / T, G_ij = exp(-alpha_ij tau_ij),
+// alpha constant. Pairs without parameters have tau = 0 (ideal).
+#include <vector>
+
+#include "engine/models/activity_model.hpp"
+
+namespace engine {
+
+class Nrtl final : public ActivityModel {
+public:
+    // a, b, alpha: n x n row-major, zero diagonal.
+    Nrtl(int n, std::vector<double> a, std::vector<double> b, std::vector<double> alpha);
+
+    std::unique_ptr<ActivityModel> clone() const override { return std::make_unique<Nrtl>(*this); }
+    std::unique_ptr<ActivityModel> subset(const std::vector<int>& components) const override;
+    int size() const override { return n_; }
+    void lnGamma(double t, const double* x, double* lnGamma, double* dT, double* dN) override;
+
+private:
+    void setTemperature(double t);
+    int n_;
+    std::vector<double> a_, b_, alpha_;
+    // Temperature-dependent terms of the last temperature.
+    double cachedT_ = -1.0;
+    std::vector<double> tau_, dtau_, g_, dg_;
+    // Composition scratch.
+    std::vector<double> s_, c_, eps_, m_, dev_, ds_, dc_, deps_;
+};
+
+}  // namespace engine

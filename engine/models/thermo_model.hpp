@@ -1,0 +1,61 @@
+#pragma once
+// What every property package computes, and all that the solvers see of it: the
+// logarithms of the fugacity coefficients of a phase, with their derivatives. A new
+// model implements this and needs no new solver.
+#include <memory>
+#include <vector>
+
+#include "engine/database/component.hpp"
+
+namespace engine {
+
+enum class PhaseKind : unsigned char { Liquid, Vapour };
+
+// Where the derivatives of ln phi go; a null pointer means "not wanted".
+struct FugacityDerivatives {
+    double* dT = nullptr;  // d ln phi_i / dT at constant P and composition (1/K), n entries
+    double* dP = nullptr;  // d ln phi_i / dP at constant T and composition (1/Pa), n entries
+    double* dN = nullptr;  // d ln phi_i / d n_j at constant T, P for one mole in all; n x n row-major
+};
+
+class ThermoModel {
+public:
+    explicit ThermoModel(std::vector<Component> components);
+    virtual ~ThermoModel() = default;
+    ThermoModel(const ThermoModel&) = default;
+    ThermoModel& operator=(const ThermoModel&) = delete;
+
+    // An independent copy with its own scratch buffers: one per fluid, so that a model is
+    // never shared by two callers at once.
+    virtual std::unique_ptr<ThermoModel> clone() const = 0;
+
+    int size() const { return static_cast<int>(components_.size()); }
+    const Component& component(int i) const { return components_[static_cast<std::size_t>(i)]; }
+    const std::vector<Component>& components() const { return components_; }
+
+    // ln phi_i at T (K) and P (Pa) of a phase of the given kind with mole fractions x
+    // (non-negative, summing to one; absent components are zero). Returns the phase's
+    // compressibility factor, which tells two phases of one composition apart: equal
+    // values mean the same phase (the trivial solution). An activity-model liquid
+    // reports 0 and an ideal-gas vapour 1. No allocation.
+    virtual double lnPhi(double t, double p, const double* x, PhaseKind kind, double* lnPhi,
+                         const FugacityDerivatives& d = {}) = 0;
+
+    // The vapour is an ideal gas (ln phi = 0), so it needs no evaluation.
+    virtual bool idealVapour() const = 0;
+    // Whether two liquids can coexist at T among the components present in x (x_i > 0).
+    // False lets the solvers skip the liquid-liquid stability test; it must not be false
+    // where a split exists.
+    virtual bool liquidSplitPossible(double t, const double* x) const = 0;
+    // Ideal-mixture estimate of ln K_i = ln(y_i / x_i) at T, P, and its T-derivative:
+    // Raoult's law for activity models, Wilson's correlation for equations of state.
+    virtual double lnKEstimate(int i, double t, double p, double& dT) const = 0;
+    // Bounds (K) of the temperatures at which the model's results are accepted for the
+    // components present in x.
+    virtual void temperatureLimits(const double* x, double& tLow, double& tHigh) const = 0;
+
+private:
+    std::vector<Component> components_;
+};
+
+}  // namespace engine

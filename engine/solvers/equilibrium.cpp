@@ -1,0 +1,108 @@
+#include "engine/solvers/equilibrium.hpp"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+// Outer iteration of the three-phase bubble point: the solved variable (T or ln P) to
+// this tolerance, in at most this many liquid-liquid flashes.
+constexpr double kThreePhaseTolerance = 1e-10;
+constexpr int kThreePhaseIterations = 40;
+// Restarts of a dew point whose vapour turned out unstable against a liquid.
+constexpr int kDewRestarts = 3;
+}  // namespace
+
+Equilibrium::Equilibrium(const ThermoModel& prototype)
+    : model_(prototype.clone()), saturation_(*model_), flash_(*model_) {
+    const auto n = static_cast<std::size_t>(model_->size());
+    w_.assign(n, 0.0);
+    xI_.assign(n, 0.0);
+    sat_.incipient.assign(n, 0.0);
+}
+
+void Equilibrium::flash(double t, double p, const std::vector<double>& z, FlashResult& out) {
+    flash_.solve(t, p, z, out);
+}
+
+void Equilibrium::bubble(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out) {
+    out.threePhase = false;
+    out.liquid1.clear();
+    out.liquid2.clear();
+    saturation_.solve(SaturationKind::Bubble, spec, fixed, z, sat_);
+    out.status = sat_.status;
+    out.t = sat_.t;
+    out.p = sat_.p;
+    out.incipient = sat_.incipient;
+    if (sat_.status != Status::Ok) return;
+    // The liquid at a bubble point must be stable; inside a liquid-liquid gap the first
+    // bubble forms from the two liquids together.
+    if (!model_->liquidSplitPossible(sat_.t, z.data())) return;
+    if (flash_.liquidStable(sat_.t, sat_.p, z, w_)) return;
+    threePhaseBubble(spec, fixed, z, out);
+}
+
+void Equilibrium::threePhaseBubble(SaturationSpec spec, double fixed, const std::vector<double>& z,
+                                   SaturationPoint& out) {
+    const bool byT = spec == SaturationSpec::Temperature;
+    // h(s) = (bubble point of the first liquid of the split at s) - s, by secant steps;
+    // s is T or ln P.
+    auto image = [&](double s, double& result) {
+        const double t = byT ? s : fixed;
+        const double p = byT ? fixed : std::exp(s);
+        flash_.solve(t, p, z, lle_, false);
+        if (lle_.status != Status::Ok || lle_.phases.size() != 2) return false;
+        xI_ = lle_.phases[0].x;
+        saturation_.solve(SaturationKind::Bubble, spec, fixed, xI_, sat_);
+        if (sat_.status != Status::Ok) return false;
+        result = byT ? sat_.t : std::log(sat_.p);
+        return true;
+    };
+    double s0 = byT ? out.t : std::log(out.p);
+    double g0 = 0.0;
+    out.status = Status::NotConverged;
+    if (!image(s0, g0)) return;
+    double h0 = g0 - s0;
+    double s1 = g0, g1 = 0.0;
+    for (int it = 0; it < kThreePhaseIterations; ++it) {
+        if (!image(s1, g1)) return;
+        const double h1 = g1 - s1;
+        if (std::fabs(h1) < kThreePhaseTolerance * (byT ? 1.0 : 1.0)) {
+            out.status = Status::Ok;
+            out.threePhase = true;
+            out.t = sat_.t;
+            out.p = sat_.p;
+            out.incipient = sat_.incipient;
+            out.liquid1 = lle_.phases[0].x;
+            out.liquid2 = lle_.phases[1].x;
+            return;
+        }
+        double next = g1;
+        if (h1 != h0) next = s1 - h1 * (s1 - s0) / (h1 - h0);
+        if (!std::isfinite(next)) next = g1;
+        s0 = s1;
+        h0 = h1;
+        s1 = next;
+    }
+}
+
+void Equilibrium::dew(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out) {
+    out.threePhase = false;
+    out.liquid1.clear();
+    out.liquid2.clear();
+    saturation_.solve(SaturationKind::Dew, spec, fixed, z, sat_);
+    for (int restart = 0; sat_.status == Status::Ok && restart < kDewRestarts; ++restart) {
+        // A dew point whose vapour is unstable against some other liquid is not the first
+        // appearance of liquid: start again from that liquid.
+        if (!model_->liquidSplitPossible(sat_.t, z.data())) break;
+        if (flash_.vapourStable(sat_.t, sat_.p, z, w_)) break;
+        const double start = spec == SaturationSpec::Temperature ? sat_.t : sat_.p;
+        saturation_.solveFrom(SaturationKind::Dew, spec, fixed, z, start, w_, sat_);
+    }
+    out.status = sat_.status;
+    out.t = sat_.t;
+    out.p = sat_.p;
+    out.incipient = sat_.incipient;
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// The calculations a fluid asks for, on its own copy of a package's model: TP flash,
+// and bubble and dew points that respect liquid-liquid splits (a bubble point inside a
+// liquid-liquid gap is the three-phase one; a dew point is the one whose vapour is stable).
+#include <memory>
+#include <vector>
+
+#include "engine/models/thermo_model.hpp"
+#include "engine/solvers/saturation.hpp"
+#include "engine/solvers/tp_flash.hpp"
+
+namespace engine {
+
+struct SaturationPoint {
+    Status status = Status::NotConverged;
+    double t = 0, p = 0;  // K, Pa
+    // The incipient phase: vapour at a bubble point, liquid at a dew point.
+    std::vector<double> incipient;
+    // At a three-phase bubble point: the two liquids in equilibrium with the vapour,
+    // in liquid order; empty otherwise.
+    std::vector<double> liquid1, liquid2;
+    bool threePhase = false;
+};
+
+class Equilibrium {
+public:
+    explicit Equilibrium(const ThermoModel& prototype);
+
+    ThermoModel& model() { return *model_; }
+    int size() const { return model_->size(); }
+
+    // z: a normalised mixture (isMixture). T in K, P in Pa.
+    void flash(double t, double p, const std::vector<double>& z, FlashResult& out);
+    void bubble(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out);
+    void dew(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out);
+
+private:
+    void threePhaseBubble(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out);
+
+    std::unique_ptr<ThermoModel> model_;
+    SaturationSolver saturation_;
+    TpFlash flash_;
+    SaturationResult sat_;
+    FlashResult lle_;
+    std::vector<double> w_, xI_;
+};
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+#include "engine/solvers/stability.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/numerics/dense_solve.hpp"
+
+namespace engine {
+
+namespace {
+constexpr int kSuccessiveSubstitutions = 6;
+constexpr int kMaxIterations = 40;
+constexpr double kLnWTolerance = 1e-10;
+constexpr double kGradientTolerance = 1e-10;
+// A trial whose composition is this close to the tested phase (same kind or the same
+// compressibility) is the tested phase itself.
+constexpr double kTrivialComposition = 1e-5;
+constexpr double kTrivialZ = 1e-5;
+constexpr int kLineSearchHalvings = 20;
+// Trial mole numbers are kept above this floor so their logarithms stay finite.
+constexpr double kTinyAmount = 1e-300;
+}  // namespace
+
+StabilityAnalysis::StabilityAnalysis(ThermoModel& model) : model_(model), n_(model.size()) {
+    const auto n = static_cast<std::size_t>(n_);
+    big_.assign(n, 0.0);
+    w_.assign(n, 0.0);
+    lnPhi_.assign(n, 0.0);
+    dN_.assign(n * n, 0.0);
+    grad_.assign(n, 0.0);
+    hess_.assign(n * n, 0.0);
+    step_.assign(n, 0.0);
+    work_.assign(n * n + n, 0.0);
+    trialBig_.assign(n, 0.0);
+}
+
+// tm* = 1 + sum W_i (ln W_i + ln phi_i(w) - d_i - 1) at the mole numbers in big_; fills w_,
+// lnPhi_ (and dN_ when asked).
+double StabilityAnalysis::evaluate(double t, double p, PhaseKind kind, const std::vector<int>& present,
+                                   const std::vector<double>& d, bool derivatives, double& z) {
+    double sum = 0.0;
+    for (int i : present) sum += big_[i];
+    std::fill(w_.begin(), w_.end(), 0.0);
+    for (int i : present) w_[i] = big_[i] / sum;
+    FugacityDerivatives fd;
+    if (derivatives) fd.dN = dN_.data();
+    z = model_.lnPhi(t, p, w_.data(), kind, lnPhi_.data(), fd);
+    double tm = 1.0;
+    for (int i : present) tm += big_[i] * (std::log(big_[i]) + lnPhi_[i] - d[i] - 1.0);
+    return tm;
+}
+
+void StabilityAnalysis::minimise(double t, double p, const std::vector<int>& present, const std::vector<double>& d,
+                                 const std::vector<double>& x, PhaseKind testedKind, double testedZ,
+                                 PhaseKind trialKind, const std::vector<double>& w0, StabilityTrial& out) {
+    out.kind = trialKind;
+    out.converged = false;
+    out.trivial = false;
+    out.w.assign(static_cast<std::size_t>(n_), 0.0);
+    std::fill(big_.begin(), big_.end(), 0.0);
+    double s0 = 0.0;
+    for (int i : present) s0 += w0[i];
+    for (int i : present) big_[i] = std::max(w0[i] / s0, kTinyAmount);
+    double z = 0.0;
+    double tm = evaluate(t, p, trialKind, present, d, false, z);
+    const int m = static_cast<int>(present.size());
+    for (int it = 1; it <= kMaxIterations; ++it) {
+        const bool newton = it > kSuccessiveSubstitutions;
+        double change = 0.0;
+        if (!newton) {
+            // Successive substitution: ln W_i = d_i - ln phi_i(w).
+            for (int i : present) {
+                const double lnW = d[i] - lnPhi_[i];
+                change = std::max(change, std::fabs(lnW - std::log(big_[i])));
+                big_[i] = std::max(std::exp(lnW), kTinyAmount);
+            }
+            tm = evaluate(t, p, trialKind, present, d, false, z);
+        } else {
+            // Newton in alpha_i = 2 sqrt(W_i), where the Hessian is nearly the identity.
+            double sum = 0.0;
+            for (int i : present) sum += big_[i];
+            evaluate(t, p, trialKind, present, d, true, z);
+            double worst = 0.0;
+            for (int a = 0; a < m; ++a) {
+                const int i = present[a];
+                const double sw = std::sqrt(big_[i]);
+                grad_[a] = sw * (std::log(big_[i]) + lnPhi_[i] - d[i]);
+                worst = std::max(worst, std::fabs(std::log(big_[i]) + lnPhi_[i] - d[i]));
+                for (int b = 0; b < m; ++b) {
+                    const int j = present[b];
+                    hess_[a * m + b] = (a == b ? 1.0 : 0.0) + sw * std::sqrt(big_[j]) * dN_[i * n_ + j] / sum;
+                }
+            }
+            if (worst < kGradientTolerance) {
+                out.converged = true;
+                break;
+            }
+            if (!numerics::solveDescent(hess_.data(), grad_.data(), step_.data(), work_.data(), m)) break;
+            // Backtracking on tm along the step in alpha.
+            for (int a = 0; a < m; ++a) trialBig_[present[a]] = big_[present[a]];
+            const double tm0 = tm;
+            double lambda = 1.0;
+            bool accepted = false;
+            for (int h = 0; h < kLineSearchHalvings; ++h) {
+                for (int a = 0; a < m; ++a) {
+                    const int i = present[a];
+                    const double alpha = 2.0 * std::sqrt(trialBig_[i]) + lambda * step_[a];
+                    big_[i] = std::max(0.25 * alpha * alpha, kTinyAmount);
+                }
+                tm = evaluate(t, p, trialKind, present, d, false, z);
+                if (std::isfinite(tm) && tm <= tm0 + 1e-14 * std::fabs(tm0)) {
+                    accepted = true;
+                    break;
+                }
+                lambda *= 0.5;
+            }
+            if (!accepted) {
+                for (int i : present) big_[i] = trialBig_[i];
+                tm = evaluate(t, p, trialKind, present, d, false, z);
+                break;
+            }
+            for (int i : present) change = std::max(change, std::fabs(std::log(big_[i] / trialBig_[i])));
+        }
+        if (!std::isfinite(tm)) break;
+        if (change < kLnWTolerance) {
+            out.converged = true;
+            break;
+        }
+        // Early exit on the trivial solution: the trial has become the tested phase.
+        double dist = 0.0;
+        for (int i : present) dist += std::fabs(w_[i] - x[i]);
+        if (dist < kTrivialComposition && (trialKind == testedKind || std::fabs(z - testedZ) < kTrivialZ)) break;
+    }
+    double dist = 0.0;
+    for (int i : present) dist += std::fabs(w_[i] - x[i]);
+    out.trivial = dist < kTrivialComposition && (trialKind == testedKind || std::fabs(z - testedZ) < kTrivialZ);
+    out.tm = std::isfinite(tm) ? tm : 0.0;
+    for (int i : present) out.w[i] = w_[i];
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// Phase stability by the tangent-plane distance (Michelsen 1982): a phase of composition
+// z is unstable when some trial phase W has tm(W) = sum_i W_i (ln W_i + ln phi_i(W) - d_i)
+// below zero, d_i = ln z_i + ln phi_i(z). The minimiser of tm is then a good estimate of
+// the phase that splits off.
+#include <vector>
+
+#include "engine/models/thermo_model.hpp"
+
+namespace engine {
+
+struct StabilityTrial {
+    PhaseKind kind = PhaseKind::Liquid;
+    double tm = 0;           // modified tangent-plane distance at the minimum found
+    bool converged = false;  // the minimisation met its tolerance
+    bool trivial = false;    // it ran back onto the tested phase itself
+    std::vector<double> w;   // normalised trial composition at the minimum
+};
+
+class StabilityAnalysis {
+public:
+    // The model must outlive the analysis; buffers are sized here, once.
+    explicit StabilityAnalysis(ThermoModel& model);
+
+    // Minimises tm from the starting composition `w0` (full length, mole numbers or
+    // fractions; zero for absent components) for a trial phase of the given kind.
+    // `d` holds ln x_i + ln phi_i of the tested phase for the components listed in
+    // `present`, `x` that phase's composition and `kind` its kind (for the trivial test).
+    void minimise(double t, double p, const std::vector<int>& present, const std::vector<double>& d,
+                  const std::vector<double>& x, PhaseKind testedKind, double testedZ, PhaseKind trialKind,
+                  const std::vector<double>& w0, StabilityTrial& out);
+
+private:
+    double evaluate(double t, double p, PhaseKind kind, const std::vector<int>& present, const std::vector<double>& d,
+                    bool derivatives, double& z);
+
+    ThermoModel& model_;
+    int n_;
+    std::vector<double> big_, w_, lnPhi_, dN_, grad_, hess_, step_, work_, trialBig_;
+};
+
+}  // namespace engine

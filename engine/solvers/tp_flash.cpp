@@ -1,0 +1,285 @@
+#include "engine/solvers/tp_flash.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+// tm below minus this counts as unstable; closer to zero it is round-off at the
+// tangent point of a phase boundary.
+constexpr double kUnstableTm = 1e-9;
+// Share of the other components in a liquid trial rich in one component.
+constexpr double kTraceShare = 1e-3;
+constexpr int kSubstitutionRounds = 3;
+constexpr int kMaxPasses = 5;
+// Largest share of the feed given to a phase that a stability test has just found.
+constexpr double kNewPhaseShare = 0.1;
+// Two phases of one kind whose compositions differ less than this are one phase.
+constexpr double kSamePhase = 1e-6;
+// Feed compressibility factors this close mean the model has one root only.
+constexpr double kSameRootZ = 1e-9;
+}  // namespace
+
+bool liquidFirst(const std::vector<double>& a, const std::vector<double>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::fabs(a[i] - b[i]) > kLiquidOrderTolerance) return a[i] > b[i];
+    return true;
+}
+
+TpFlash::TpFlash(ThermoModel& model) : model_(model), n_(model.size()), stability_(model), split_(model) {
+    const auto n = static_cast<std::size_t>(n_);
+    present_.reserve(n);
+    d_.assign(n, 0.0);
+    lnPhi_.assign(n, 0.0);
+    w0_.assign(n, 0.0);
+    for (auto& t : trials_) t.w.assign(n, 0.0);
+    for (auto& ph : phases_) ph.n.assign(n, 0.0);
+    for (auto& ph : backup_) ph.n.assign(n, 0.0);
+}
+
+void TpFlash::presentOf(const std::vector<double>& z) {
+    present_.clear();
+    for (int i = 0; i < n_; ++i)
+        if (z[i] > 0.0) present_.push_back(i);
+}
+
+void TpFlash::singlePhase(const std::vector<double>& z, PhaseKind kind, FlashResult& out) {
+    out.phases.resize(1);
+    out.phases[0].kind = kind;
+    out.phases[0].amount = 1.0;
+    out.phases[0].x = z;
+    out.status = Status::Ok;
+}
+
+const StabilityTrial* TpFlash::testPhase(double t, double p, const std::vector<double>& x, PhaseKind kind, double zc,
+                                         bool vapourTrial, bool liquidTrials, bool stopAtFirst) {
+    const StabilityTrial* best = nullptr;
+    int slot = 0;
+    auto run = [&](PhaseKind trialKind) {
+        StabilityTrial& tr = trials_[slot];
+        stability_.minimise(t, p, present_, d_, x, kind, zc, trialKind, w0_, tr);
+        if (!tr.trivial && tr.tm < -kUnstableTm && (!best || tr.tm < best->tm)) {
+            best = &tr;
+            slot = 1 - slot;  // keep the best, overwrite the other next time
+        }
+    };
+    double dk = 0.0;
+    if (vapourTrial || kind == PhaseKind::Vapour) {
+        // The phase of the other kind, from ideal-mixture K values.
+        const PhaseKind other = kind == PhaseKind::Liquid ? PhaseKind::Vapour : PhaseKind::Liquid;
+        const double sign = other == PhaseKind::Vapour ? 1.0 : -1.0;
+        std::fill(w0_.begin(), w0_.end(), 0.0);
+        for (int i : present_) w0_[i] = x[i] * std::exp(sign * model_.lnKEstimate(i, t, p, dk));
+        run(other);
+        if (best && stopAtFirst) return best;
+    }
+    if (liquidTrials && present_.size() > 1) {
+        for (int k : present_) {
+            std::fill(w0_.begin(), w0_.end(), 0.0);
+            for (int i : present_) w0_[i] = i == k ? 1.0 : kTraceShare * x[i];
+            run(PhaseKind::Liquid);
+            if (best && stopAtFirst) return best;
+        }
+    }
+    return best;
+}
+
+bool TpFlash::liquidStable(double t, double p, const std::vector<double>& x, std::vector<double>& w) {
+    presentOf(x);
+    if (present_.size() < 2) return true;
+    const double zc = model_.lnPhi(t, p, x.data(), PhaseKind::Liquid, lnPhi_.data());
+    for (int i : present_) d_[i] = std::log(x[i]) + lnPhi_[i];
+    const StabilityTrial* tr = testPhase(t, p, x, PhaseKind::Liquid, zc, false, true, false);
+    if (!tr) return true;
+    w = tr->w;
+    return false;
+}
+
+bool TpFlash::vapourStable(double t, double p, const std::vector<double>& y, std::vector<double>& w) {
+    presentOf(y);
+    const double zc = model_.lnPhi(t, p, y.data(), PhaseKind::Vapour, lnPhi_.data());
+    for (int i : present_) d_[i] = std::log(y[i]) + lnPhi_[i];
+    const StabilityTrial* tr = testPhase(t, p, y, PhaseKind::Vapour, zc, false, true, false);
+    if (!tr) return true;
+    w = tr->w;
+    return false;
+}
+
+bool TpFlash::finish(double t, double p, const std::vector<double>& z, int count, FlashResult& out) {
+    (void)t;
+    (void)p;
+    (void)z;
+    out.phases.resize(static_cast<std::size_t>(count));
+    double total = 0.0;
+    for (int k = 0; k < count; ++k)
+        for (int i : present_) total += phases_[k].n[i];
+    for (int k = 0; k < count; ++k) {
+        FlashPhase& f = out.phases[k];
+        f.kind = phases_[k].kind;
+        f.x.assign(static_cast<std::size_t>(n_), 0.0);
+        double s = 0.0;
+        for (int i : present_) s += phases_[k].n[i];
+        for (int i : present_) f.x[i] = phases_[k].n[i] / s;
+        f.amount = s / total;
+    }
+    // Vapour first, then the liquids in their deterministic order.
+    std::sort(out.phases.begin(), out.phases.end(), [](const FlashPhase& a, const FlashPhase& b) {
+        if (a.kind != b.kind) return a.kind == PhaseKind::Vapour;
+        return liquidFirst(a.x, b.x) && !liquidFirst(b.x, a.x);
+    });
+    out.status = Status::Ok;
+    return true;
+}
+
+void TpFlash::solve(double t, double p, const std::vector<double>& z, FlashResult& out, bool allowVapour) {
+    out.iterations = 0;
+    presentOf(z);
+    if (present_.empty()) {
+        out.status = Status::InvalidInput;
+        return;
+    }
+    // The feed in both kinds; the one of lower Gibbs energy is the reference.
+    double gL = 0.0, gV = 0.0;
+    const double zL = model_.lnPhi(t, p, z.data(), PhaseKind::Liquid, lnPhi_.data());
+    for (int i : present_) gL += z[i] * (std::log(z[i]) + lnPhi_[i]);
+    const double zV = model_.lnPhi(t, p, z.data(), PhaseKind::Vapour, d_.data());
+    for (int i : present_) gV += z[i] * (std::log(z[i]) + d_[i]);
+    PhaseKind ref = gL < gV ? PhaseKind::Liquid : PhaseKind::Vapour;
+    if (!allowVapour) ref = PhaseKind::Liquid;
+    else if (std::fabs(zL - zV) < kSameRootZ) {
+        // One root: call it vapour above the mixture's pseudo-critical temperature.
+        double tcMix = 0.0;
+        for (int i : present_) tcMix += z[i] * model_.component(i).tc;
+        ref = t > tcMix ? PhaseKind::Vapour : PhaseKind::Liquid;
+    }
+    if (ref == PhaseKind::Liquid)
+        for (int i : present_) d_[i] = std::log(z[i]) + lnPhi_[i];
+    else
+        for (int i : present_) d_[i] = std::log(z[i]) + d_[i];
+    const double zRef = ref == PhaseKind::Liquid ? zL : zV;
+    if (present_.size() == 1) {
+        singlePhase(z, ref, out);
+        return;
+    }
+    const bool lle = model_.liquidSplitPossible(t, z.data());
+    const StabilityTrial* tr = testPhase(t, p, z, ref, zRef, allowVapour, lle, false);
+    if (!tr) {
+        singlePhase(z, ref, out);
+        return;
+    }
+    // Two phases from the feed and the trial.
+    int count = 2;
+    phases_[0].kind = ref;
+    phases_[1].kind = tr->kind;
+    auto startFromTrial = [&](const std::vector<double>& w, bool substitute) {
+        std::fill(phases_[0].n.begin(), phases_[0].n.end(), 0.0);
+        std::fill(phases_[1].n.begin(), phases_[1].n.end(), 0.0);
+        double theta = 1e300;
+        for (int i : present_) theta = std::min(theta, 0.5 * z[i] / w[i]);
+        theta = std::min(theta, 0.5);
+        for (int i : present_) {
+            phases_[1].n[i] = theta * w[i];
+            phases_[0].n[i] = z[i] - phases_[1].n[i];
+        }
+        if (!substitute) return;
+        for (int i : present_) {
+            backup_[0].n[i] = phases_[0].n[i];
+            backup_[1].n[i] = phases_[1].n[i];
+        }
+        if (!split_.substitute(t, p, z, present_, phases_, kSubstitutionRounds)) {
+            for (int i : present_) {
+                phases_[0].n[i] = backup_[0].n[i];
+                phases_[1].n[i] = backup_[1].n[i];
+            }
+        }
+    };
+    std::vector<double>& w = w0_;
+    w = tr->w;
+    startFromTrial(w, true);
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        int vanished = -1, iterations = 0;
+        Status st = split_.solve(t, p, z, present_, phases_, count, vanished, iterations);
+        out.iterations += iterations;
+        if (st != Status::Ok && count == 2 && pass == 0) {
+            // A second try from the trial itself without substitution.
+            phases_[0].kind = ref;
+            phases_[1].kind = tr->kind;
+            startFromTrial(w, false);
+            st = split_.solve(t, p, z, present_, phases_, count, vanished, iterations);
+            out.iterations += iterations;
+        }
+        if (st != Status::Ok) {
+            out.status = st;
+            return;
+        }
+        // Phases that vanished or merged into another are dropped.
+        if (vanished < 0) {
+            for (int a = 0; a < count && vanished < 0; ++a)
+                for (int b = a + 1; b < count && vanished < 0; ++b) {
+                    if (phases_[a].kind != phases_[b].kind) continue;
+                    double sa = 0, sb = 0, dist = 0;
+                    for (int i : present_) {
+                        sa += phases_[a].n[i];
+                        sb += phases_[b].n[i];
+                    }
+                    for (int i : present_) dist += std::fabs(phases_[a].n[i] / sa - phases_[b].n[i] / sb);
+                    if (dist < kSamePhase) {
+                        for (int i : present_) phases_[a].n[i] += phases_[b].n[i];
+                        vanished = b;
+                    }
+                }
+        }
+        if (vanished >= 0) {
+            for (int k = vanished; k + 1 < count; ++k) std::swap(phases_[k], phases_[k + 1]);
+            --count;
+            if (count == 1) {
+                // Give the lone phase the whole feed.
+                for (int i : present_) phases_[0].n[i] = z[i];
+                if (pass + 1 == kMaxPasses) break;
+                singlePhase(z, phases_[0].kind, out);
+                return;
+            }
+            continue;
+        }
+        if (count == kMaxPhases) break;
+        // Stability of the split: any phase will do, they share their fugacities.
+        double s0 = 0.0;
+        for (int i : present_) s0 += phases_[0].n[i];
+        std::vector<double>& x0 = backup_[0].n;
+        std::fill(x0.begin(), x0.end(), 0.0);
+        for (int i : present_) x0[i] = phases_[0].n[i] / s0;
+        const double zc = model_.lnPhi(t, p, x0.data(), phases_[0].kind, lnPhi_.data());
+        for (int i : present_) d_[i] = std::log(x0[i]) + lnPhi_[i];
+        bool hasVapour = false;
+        int liquids = 0;
+        for (int k = 0; k < count; ++k) {
+            if (phases_[k].kind == PhaseKind::Vapour) hasVapour = true;
+            else ++liquids;
+        }
+        const StabilityTrial* third = nullptr;
+        if (!allowVapour) hasVapour = true;
+        if (!hasVapour || (lle && liquids < 2)) {
+            // A vapour trial starts from the reference's other kind only when no vapour exists.
+            third = testPhase(t, p, x0, phases_[0].kind, zc, !hasVapour && phases_[0].kind == PhaseKind::Liquid,
+                              lle && liquids < 2, false);
+            if (third && third->kind == PhaseKind::Vapour && hasVapour) third = nullptr;
+        }
+        if (!third) break;
+        // Add the third phase with a small share taken from the existing phases.
+        w = third->w;
+        double theta = kNewPhaseShare;
+        for (int i : present_) theta = std::min(theta, 0.5 * z[i] / w[i]);
+        phases_[count].kind = third->kind;
+        std::fill(phases_[count].n.begin(), phases_[count].n.end(), 0.0);
+        for (int i : present_) {
+            const double take = theta * w[i];
+            for (int k = 0; k < count; ++k) phases_[k].n[i] -= take * phases_[k].n[i] / z[i];
+            phases_[count].n[i] = take;
+        }
+        ++count;
+    }
+    finish(t, p, z, count, out);
+}
+
+}  // namespace engine

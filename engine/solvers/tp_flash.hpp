@@ -1,0 +1,69 @@
+#pragma once
+// Isothermal flash: stability analysis of the feed with several trial phases, the split
+// into up to three phases (one vapour, two liquids), a stability test of the result that
+// may add the third phase, and removal of phases that vanish.
+#include <vector>
+
+#include "engine/models/thermo_model.hpp"
+#include "engine/solvers/phase_split.hpp"
+#include "engine/solvers/stability.hpp"
+#include "engine/solvers/status.hpp"
+
+namespace engine {
+
+struct FlashPhase {
+    PhaseKind kind = PhaseKind::Liquid;
+    double amount = 0;      // mole fraction of the feed in this phase
+    std::vector<double> x;  // mole fractions
+};
+
+struct FlashResult {
+    Status status = Status::NotConverged;
+    // Ordered: the vapour first if present, then the liquids by liquidOrder().
+    std::vector<FlashPhase> phases;
+    int iterations = 0;
+};
+
+// The deterministic order of two liquids: the first is the one with the larger mole
+// fraction of the earliest component (in package order) whose fractions in the two
+// liquids differ by more than kLiquidOrderTolerance. True when `a` comes first.
+inline constexpr double kLiquidOrderTolerance = 1e-6;
+bool liquidFirst(const std::vector<double>& a, const std::vector<double>& b);
+
+class TpFlash {
+public:
+    explicit TpFlash(ThermoModel& model);
+
+    // T in K, P in Pa; z a normalised mixture (isMixture). Allocates nothing once the
+    // result's vectors have reached their size.
+    // Without `allowVapour` only liquids are considered (a liquid-liquid split).
+    void solve(double t, double p, const std::vector<double>& z, FlashResult& out, bool allowVapour = true);
+
+    // Stability of a single liquid of composition x against other liquids (the liquid at a
+    // bubble point must pass it). Returns false and the trial composition in `w` when a
+    // second liquid lowers the Gibbs energy.
+    bool liquidStable(double t, double p, const std::vector<double>& x, std::vector<double>& w);
+    // Stability of a vapour of composition y against liquids (the vapour at a dew point).
+    bool vapourStable(double t, double p, const std::vector<double>& y, std::vector<double>& w);
+
+private:
+    // Runs the trials on a phase whose ln x + ln phi is in d_; returns the most negative
+    // tm below the instability threshold, or nullptr.
+    const StabilityTrial* testPhase(double t, double p, const std::vector<double>& x, PhaseKind kind, double zc,
+                                    bool vapourTrial, bool liquidTrials, bool stopAtFirst);
+    void presentOf(const std::vector<double>& z);
+    void singlePhase(const std::vector<double>& z, PhaseKind kind, FlashResult& out);
+    bool finish(double t, double p, const std::vector<double>& z, int count, FlashResult& out);
+
+    ThermoModel& model_;
+    int n_;
+    StabilityAnalysis stability_;
+    PhaseSplit split_;
+    std::vector<int> present_;
+    std::vector<double> d_, lnPhi_, w0_;
+    StabilityTrial trials_[2];
+    SplitPhase phases_[kMaxPhases];
+    SplitPhase backup_[kMaxPhases];
+};
+
+}  // namespace engine

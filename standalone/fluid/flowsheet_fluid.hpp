@@ -1,0 +1,75 @@
+#pragma once
+// A fluid of the standalone host: a composition, a temperature and a pressure, and the
+// results of the last flash or saturation calculation, computed by the engine on the
+// fluid's own copy of the package's model. Host units: degrees Celsius and kPa.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "com/unknown.hpp"
+#include "engine/models/thermo_model.hpp"
+#include "engine/solvers/equilibrium.hpp"
+#include "host/fluid.hpp"
+#include "standalone/fluid/fluid_objects.hpp"
+
+namespace standalone {
+
+class FlowsheetFluid final : public com::Object<host::Fluid> {
+public:
+    FlowsheetFluid(std::shared_ptr<const engine::ThermoModel> model, com::Ptr<host::ComponentList> components);
+
+    host::Variant MolarFractionsValue() override;
+    host::Variant MassFractionsValue() override;
+    com::Ptr<host::ComponentList> FluidComponents() override { return components_; }
+    void SetTemperature(double celsius) override;
+    void SetPressure(double kPa) override;
+    void SetMolarFractions(const host::Variant& fractions) override;
+    void SetMassFractions(const host::Variant& fractions) override;
+    std::int32_t TPFlash(const host::Variant& first = com::Missing{},
+                         const host::Variant& second = com::Missing{}) override;
+    std::int32_t SaturationAtPressure(const host::Variant& pressureVariable, std::int16_t kind) override;
+    std::int32_t SaturationAtTemperature(const host::Variant& temperatureVariable, std::int16_t kind) override;
+    std::int32_t FlashStatus() override { return status_; }
+    double BubblePointTemperature() override { return bubbleT_; }
+    double DewPointTemperature() override { return dewT_; }
+    double BubblePointPressure() override { return bubbleP_; }
+    double DewPointPressure() override { return dewP_; }
+    com::Ptr<host::PhaseCollection> Phases() override;
+    com::Ptr<host::Phase> VapourPhase() override { return vapour_; }
+    com::Ptr<host::RealVariable> VapourFraction() override { return vapourFraction_; }
+    double VapourFractionValue() override { return vapourFractionValue_; }
+    double MassVapourFractionValue() override { return massVapourFraction_; }
+
+private:
+    std::vector<double> readFractions(const host::Variant& fractions, const char* member) const;
+    std::vector<double> massFromMolar(const std::vector<double>& x) const;
+    double saturationInput(const host::Variant& variable, const char* member) const;
+    void requireState(const char* member, bool needT, bool needP) const;
+    void clearResults();
+    void publishSaturation(const engine::SaturationPoint& bubble);
+    void publishFlash(const engine::FlashResult& r);
+    void publishSinglePhaseAsGiven();
+
+    com::Ptr<host::ComponentList> components_;
+    engine::Equilibrium equilibrium_;
+    std::vector<double> molarMass_;  // kg/mol
+    int n_;
+
+    double t_ = 0.0, p_ = 0.0;  // K, Pa; 0 until set
+    std::vector<double> given_;  // the composition as last handed in (molar)
+    std::vector<double> z_;      // normalised, when it is a mixture
+    bool mixture_ = false;
+
+    std::int32_t status_ = host::kFlashOk;
+    double bubbleT_, dewT_, bubbleP_, dewP_;
+    double vapourFractionValue_ = 0.0, massVapourFraction_ = 0.0;
+    com::Ptr<FluidPhase> vapour_;
+    com::Ptr<FluidPhase> liquids_[2];
+    std::vector<com::Ptr<host::Phase>> present_;
+    com::Ptr<VapourFractionVariable> vapourFraction_;
+
+    engine::FlashResult flash_;
+    engine::SaturationPoint bubble_, dew_;
+};
+
+}  // namespace standalone
