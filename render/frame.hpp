@@ -30,7 +30,7 @@ struct Mapping {
 };
 
 struct LegendEntry {
-    const Series* series = nullptr;
+    const Series* series = nullptr;  // into the scene the frame was computed for
     std::string text;
     double x = 0, y = 0;  // left end of the sample, middle of the row
 };

@@ -220,8 +220,13 @@ void arrange(cairo_t* cr, const Scene& scene, Frame& f, const LegendShape& legen
         right = needRight;
     }
 
-    f.axisLabel[0] = showsAxisLabel(ax) ? drawableText(trimmed(ax.label)) : std::string();
-    f.axisLabel[1] = showsAxisLabel(ay) ? drawableText(trimmed(ay.label)) : std::string();
+    // Each label runs along its side of the plot area and is shortened to fit it.
+    auto label = [&](const Axis& a, double length) {
+        return showsAxisLabel(a) ? fitted(cr, TextKind::AxisLabel, s, drawableText(trimmed(a.label)), length)
+                                 : std::string();
+    };
+    f.axisLabel[0] = label(ax, area.width);
+    f.axisLabel[1] = label(ay, area.height);
 
     f.layout.legend.reset();
     f.legend.clear();

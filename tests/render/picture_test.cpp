@@ -264,6 +264,24 @@ TEST(Frame, BackgroundsWhereVisible) {
     EXPECT_NEAR(t.x + t.width / 2, 400, 1) << "title centred";
 }
 
+// Texts longer than their room are shortened with an ellipsis and stay inside the picture.
+TEST(LongTexts, StayInThePicture) {
+    Scene scene = samples::txy();
+    const std::string longText(300, 'W');
+    scene.title = longText;
+    scene.axes[0].label = scene.axes[1].label = longText;
+    scene.series[0].title = longText;
+    const Rendered r = rendered(scene, "txy_long_texts");
+    const Rect page{0, 0, 800, 600};
+    for (const Rect& part : {*r.layout.titleBlock, *r.layout.legend, r.layout.plotArea}) {
+        EXPECT_GE(part.x, page.x);
+        EXPECT_LE(part.right(), page.right());
+    }
+    EXPECT_GT(r.layout.plotArea.width, 300) << "the legend's long entry does not squeeze the plot away";
+    const std::string svg = toSvg(scene);
+    EXPECT_NE(svg.find("W\xE2\x80\xA6"), std::string::npos);
+}
+
 // Values near the ends of the double range still give a picture with the line in it.
 TEST(ExtremeValues, StillDraw) {
     Scene scene;
