@@ -82,7 +82,8 @@ public:
     std::string Tag() override;
     com::Variant GetValues() override;
     void SetValues(const com::Variant& values) override;
-    void SetBounds(const com::Variant& count, const com::Variant& second, const com::Variant& third) override;
+    void SetBounds(const com::Variant& count, const com::Variant& second = com::Missing{},
+                   const com::Variant& third = com::Missing{}) override;
 
     const std::string& tag() const { return tag_; }
     const com::Array& values() const { return values_; }
@@ -102,7 +103,8 @@ public:
     std::string Tag() override;
     com::Variant GetValues() override;
     void SetValues(const com::Variant& values) override;
-    void SetBounds(const com::Variant& columns, const com::Variant& rows, const com::Variant& third) override;
+    void SetBounds(const com::Variant& columns, const com::Variant& rows = com::Missing{},
+                   const com::Variant& third = com::Missing{}) override;
 
     // One- or two-dimensional doubles.
     const std::string& tag() const { return tag_; }
