@@ -191,12 +191,6 @@ const json& member(const json& object, const char* key, const std::string& where
     return *it;
 }
 
-const json& objectMember(const json& object, const char* key, const std::string& where) {
-    const json& j = member(object, key, where);
-    if (!j.is_object()) throw CaseFault(where + ": " + quoted(key) + " is " + typeName(j) + ", not an object");
-    return j;
-}
-
 const json& arrayMember(const json& object, const char* key, const std::string& where) {
     const json& j = member(object, key, where);
     if (!j.is_array()) throw CaseFault(where + ": " + quoted(key) + " is " + typeName(j) + ", not a list");
