@@ -15,4 +15,16 @@ void trapStep(rt::Bool16& result, Step&& step) {
     }
 }
 
+// A test under the same trap: when evaluating it raises a run-time error, the result
+// becomes false and the steps it guards run as if it had passed (the answer is true).
+template <class Test>
+bool trapTest(rt::Bool16& result, Test&& test) {
+    try {
+        return static_cast<bool>(test());
+    } catch (const rt::Error&) {
+        result = false;
+        return true;
+    }
+}
+
 }  // namespace dovrane

@@ -1,0 +1,141 @@
+// The one entry of the equilibrium calculation: a fresh calculation fluid, the number of
+// composition steps, the positions of the chosen components, the sweep of the page in
+// use, and the three result variables (data table, column labels, per-point error texts).
+//
+// Error policy: every step below runs under the calculation's trap (trapStep, trapTest).
+// A step that raises a run-time error makes the result false and the calculation goes on
+// with the next step; a failing test runs the steps it guards as if it had passed. The
+// result is set true near the end, so it is false only when the guard refused, when
+// there is no fluid, or when a step after that fails.
+#include <cstdint>
+#include <string>
+
+#include "calc/failed_points.hpp"
+#include "calc/step_trap.hpp"
+#include "control/auxiliar_class.hpp"
+#include "control/checked_ref.hpp"
+#include "control/diagram_key.hpp"
+#include "runtime/convert.hpp"
+
+namespace dovrane {
+
+namespace {
+
+// A binary sweep has at least this many composition steps; fewer are corrected in the
+// host variable, so the user sees the value that was used.
+constexpr double kFewestSteps = 10.0;
+
+constexpr std::int16_t kXY = 0;  // binary plot kind whose table has no dew column
+constexpr std::int32_t kXYColumns = 2;
+constexpr std::int32_t kSaturationColumns = 3;
+constexpr std::int16_t kBinaryLabels = 3;
+constexpr int kBinaryComponents = 2;
+constexpr int kTernaryComponents = 3;
+
+constexpr std::int16_t kMoleBasis = 0;
+constexpr std::int16_t kMassBasis = 1;
+
+const char* const kFluidName = "boo";
+
+}  // namespace
+
+Bool16 AuxiliarClass::calcplot() {
+    Bool16 ok = false;
+
+    trapStep(ok, [&] { ref(auxcontainer, "auxcontainer").ClearStatusBar(); });
+
+    // Nothing to compute: the three result variables keep the last table.
+    if (!gocalc || !varchanged) return false;
+
+    // A failing CreateFluid keeps the fluid of the previous calculation.
+    trapStep(ok, [&] { fluid = ref(auxcontainer, "auxcontainer").CreateFluid(kFluidName, true); });
+
+    if (trapTest(ok, [&] { return ref(nsteps, "nsteps").GetValue() < kFewestSteps; }))
+        trapStep(ok, [&] { ref(nsteps, "nsteps").SetValue(kFewestSteps); });
+
+    if (!fluid) return ok;
+
+    // Positions of the chosen components in the fluid's fraction arrays. A name the
+    // fluid cannot place leaves its position 0: the sweep then varies the package's
+    // first component in its place.
+    ComponentPositions positions;
+    const bool binaryComponents = trapTest(ok, [&] { return ref(tabpage, "tabpage").GetValue() == 0.0; });
+    const Ptr<host::ArrayVariable>& chosen = binaryComponents ? Compb : Compt;
+    const int count = binaryComponents ? kBinaryComponents : kTernaryComponents;
+    for (int k = 1; k <= count; ++k)
+        trapStep(ok, [&] {
+            const Ptr<host::ComponentList> list = ref(fluid, "fluid").FluidComponents();
+            const Variant name(ref(chosen, "chosen components").GetValues().array().s(k - 1));
+            positions(k) = rt::toInt16(ref(list, "FluidComponents").IndexOf(name));
+        });
+
+    // Error texts 0 to N, N the number of steps rounded half to even; the ternary page
+    // stores them too, all empty.
+    com::Array errortexts = com::Array::strings(0, -1);
+    trapStep(ok, [&] { errortexts = com::Array::strings(0, rt::toInt32(ref(nsteps, "nsteps").GetValue())); });
+
+    // Without a branch (a tab page other than 0 and 1) the result array and the labels
+    // reach the host without elements.
+    com::Array result;
+    com::Array labels = com::Array::strings(0, -1);
+    std::string suffix;
+    if (trapTest(ok, [&] { return ref(tabpage, "tabpage").GetValue() == 0.0; })) {
+        // A failing selector runs its first case, the mole basis.
+        std::int16_t pageBasis = kMoleBasis;
+        trapStep(ok, [&] { pageBasis = basis(rt::toInt32(ref(tabpage, "tabpage").GetValue())); });
+        if (pageBasis == kMoleBasis) suffix = " (mole)";
+        else if (pageBasis == kMassBasis) suffix = " (mass)";
+
+        const std::int32_t columns = plotType == kXY ? kXYColumns : kSaturationColumns;
+        trapStep(ok, [&] { result = com::Array::doubles(0, rt::toInt32(ref(nsteps, "nsteps").GetValue()), 0, columns - 1); });
+        labels = com::Array::strings(0, kBinaryLabels - 1);
+        trapStep(ok, [&] {
+            const std::int32_t rows = rt::toInt32(rt::roundHalfEven(ref(nsteps, "nsteps").GetValue()) + 1.0);
+            ref(datatabmatrix, "datatabmatrix").SetBounds(Variant(columns), Variant(rows));
+        });
+        nerrors = 0;
+        // The sweep has no trap of its own: its first failure ends it here.
+        trapStep(ok, [&] { calcbinary(positions, result, errortexts); });
+        // Sized from the unrounded number of steps (11.5 for 10.5 steps); the host rounds.
+        trapStep(ok, [&] { ref(Errvect, "Errvect").SetBounds(Variant(ref(nsteps, "nsteps").GetValue() + 1.0)); });
+        trapStep(ok, [&] { ref(LabelTable, "LabelTable").SetBounds(Variant(kBinaryLabels)); });
+    } else if (trapTest(ok, [&] { return ref(tabpage, "tabpage").GetValue() == 1.0; })) {
+        // Runs its own steps under this trap; fills the ternary labels itself.
+        calcternary(positions, result, labels, suffix, ok);
+    }
+
+    trapStep(ok, [&] { ref(datatabmatrix, "datatabmatrix").SetValues(Variant(result)); });
+    trapStep(ok, [&] { ref(Errvect, "Errvect").SetValues(Variant(errortexts)); });
+
+    // Labels of the binary kinds; the ternary kinds were labelled by their branch, and
+    // any other kind keeps the labels as created. A failing key leaves kind 0.
+    double kind = 0;
+    trapStep(ok, [&] { kind = diagram::key(ref(tabpage, "tabpage").GetValue(), plotType); });
+    const auto firstName = [&] { return ref(Compb, "Compb").GetValues().array().s(0); };
+    if (kind == diagram::kBinaryXY) {
+        trapStep(ok, [&] { labels.s(0) = "x " + firstName() + suffix; });
+        trapStep(ok, [&] { labels.s(1) = "y " + firstName() + suffix; });
+    } else if (kind == diagram::kBinaryTx) {
+        trapStep(ok, [&] { labels.s(0) = "x " + firstName() + suffix; });
+        trapStep(ok, [&] { labels.s(1) = "Bubble Point T"; });
+        trapStep(ok, [&] { labels.s(2) = "Dew Point T"; });
+    } else if (kind == diagram::kBinaryPx) {
+        trapStep(ok, [&] { labels.s(0) = "x " + firstName() + suffix; });
+        trapStep(ok, [&] { labels.s(1) = "Bubble Point P"; });
+        trapStep(ok, [&] { labels.s(2) = "Dew Point P"; });
+    }
+    trapStep(ok, [&] { ref(LabelTable, "LabelTable").SetValues(Variant(labels)); });
+
+    ok = true;
+
+    if (nerrors > 0)
+        trapStep(ok, [&] {
+            ref(auxcontainer, "auxcontainer").Trace(" " + std::to_string(nerrors) + " Errors Encountered", false);
+        });
+    // Only ever set here; the plot builders decide whether to draw such a table.
+    if (nerrors > kMostFailedPoints) ploterror = true;
+
+    return ok;
+}
+
+}  // namespace dovrane
