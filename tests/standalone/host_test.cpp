@@ -152,6 +152,20 @@ TEST_F(HostTest, UserEditsAreStoredThenReportedByTheDefinitionsTag) {
     EXPECT_NO_THROW(placed.fluidPackageChanged());
 }
 
+TEST_F(HostTest, AChangedFluidPackageReachesEveryPlacedExtension) {
+    Host host(options());
+    host.flowsheet().setEnginePackage("NRTL", {"Water", "Ethanol", "Benzene"});
+    PlacedExtension& a = host.place();
+    PlacedExtension& b = host.place();
+    EXPECT_EQ(a.container().array("auxcomps")->values().stringData(),
+              (std::vector<std::string>{"Water", "Ethanol", "Benzene"}));
+    EXPECT_TRUE(host.flowsheet().createFluid());
+    host.changeFluidPackage("NRTL", {"Water", "Ethanol"});
+    for (PlacedExtension* p : {&a, &b})
+        EXPECT_EQ(p->container().array("auxcomps")->values().stringData(), (std::vector<std::string>{"Water", "Ethanol"}));
+    EXPECT_THROW(host.changeFluidPackage("No such package", {"Water"}), std::invalid_argument);
+}
+
 TEST_F(HostTest, RegisterAndUnregisterWriteTheChosenFileOnly) {
     const fs::path other = folder_ / "other.json";
     std::string why;
