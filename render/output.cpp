@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "render/font_caches.hpp"
+
 #include "render/draw.hpp"
 
 namespace render {
@@ -79,12 +81,14 @@ ContextPtr measuringContext() {
 }  // namespace
 
 Layout layout(const Scene& scene, Size size) {
+    releaseFontCachesAtExit();
     const ContextPtr cr = measuringContext();
     return computeFrame(cr.get(), scene, size).layout;
 }
 
 std::string toSvg(const Scene& scene, Size size) {
     checkSize(size);
+    releaseFontCachesAtExit();
     std::string svg;
     Frame frame;
     {
@@ -106,6 +110,7 @@ std::string toSvg(const Scene& scene, Size size) {
 
 std::vector<unsigned char> toPng(const Scene& scene, Size size) {
     checkSize(size);
+    releaseFontCachesAtExit();
     SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height));
     check(cairo_surface_status(surface.get()), "image surface");
     ContextPtr cr(cairo_create(surface.get()));
