@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/database/closest_names.hpp"
+#include "engine/models/cubic_eos.hpp"
 #include "engine/models/gamma_phi_model.hpp"
 #include "engine/models/nrtl.hpp"
 #include "engine/models/uniquac.hpp"
@@ -115,7 +116,19 @@ PropertyPackage makePackage(const ComponentDatabase& db, const std::string& pack
         caveats(c, true, pkg.notes);
         return pkg;
     }
-    throw std::invalid_argument(fmt::format("the property package \"{}\" is not available yet", pkg.name));
+    const int n = static_cast<int>(c.size());
+    std::vector<double> kij(static_cast<std::size_t>(n * n), 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (const auto k = db.kij(c[i].id, c[j].id)) kij[i * n + j] = kij[j * n + i] = *k;
+            else
+                pkg.notes.push_back(fmt::format("{}: no k_ij for {} - {}; k_ij = 0 is used", pkg.name,
+                                                c[i].displayName, c[j].displayName));
+    if (pkg.name == kPackageSrk && n > 1)
+        pkg.notes.push_back("SRK: the k_ij values of the database were fitted for Peng-Robinson and are used as they are");
+    const auto family = pkg.name == kPackageSrk ? CubicFamily::Srk : CubicFamily::PengRobinson;
+    pkg.model = std::make_shared<CubicEos>(family, c, std::move(kij));
+    return pkg;
 }
 
 }  // namespace engine
