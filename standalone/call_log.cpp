@@ -84,6 +84,7 @@ std::string describe(const com::Variant& v) {
 }
 
 std::string describe(const std::string& text) { return quoted(text); }
+std::string describe(const char* text) { return quoted(text); }
 std::string describe(double number) { return com::Variant(number).toString(); }
 std::string describe(rt::Bool16 b) { return b ? "True" : "False"; }
 

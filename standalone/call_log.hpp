@@ -41,6 +41,7 @@ private:
 // The text form of an argument, as the log shows it.
 std::string describe(const com::Variant& v);
 std::string describe(const std::string& text);
+std::string describe(const char* text);
 std::string describe(double number);
 std::string describe(rt::Bool16 b);
 

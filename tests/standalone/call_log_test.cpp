@@ -39,7 +39,7 @@ TEST(CallLogDescribe, EveryKindOfArgumentHasItsText) {
 
 TEST(CallLog, TextsWholeOrBySubject) {
     CallLog log;
-    log.record("container", "FindVariable", {describe(std::string("Pbin"))});
+    log.record("container", "FindVariable", {describe("Pbin")});
     log.record("Pbin", "SetValue", {describe(101.325)});
     log.record("Pbin", "EraseValue");
     log.enabled = false;
