@@ -15,6 +15,7 @@
 #include <string>
 
 #include "control/auxiliar_class.hpp"
+#include "control/checked_ref.hpp"
 #include "runtime/arith.hpp"
 #include "runtime/convert.hpp"
 #include "runtime/empty_value.hpp"
@@ -45,16 +46,19 @@ std::int16_t orderDigit(const std::string& order, std::size_t k) {
 }  // namespace
 
 std::int16_t AuxiliarClass::countphases() {
-    fluid->TPFlash(com::Missing{}, com::Missing{});
+    host::Fluid& f = ref(fluid, "fluid");
+    f.TPFlash(com::Missing{}, com::Missing{});
+    auto vapourFraction = [&] { return ref(f.VapourFraction(), "VapourFraction").GetValue(); };
     if (plotType == kPlotLiquidLiquid) {
         // Liquids only: a vapour beside them is listed too, and does not count.
-        std::int16_t n = rt::toInt16(fluid->Phases()->Count());
-        if (fluid->VapourFraction()->GetValue() > 0.0) n = rt::addInt16(n, -1);
+        std::int16_t n = rt::toInt16(ref(f.Phases(), "Phases").Count());
+        if (vapourFraction() > 0.0) n = rt::addInt16(n, -1);
         return n;
     }
     if (plotType == kPlotVapourLiquid) {
-        const double first = fluid->VapourFraction()->GetValue();
-        const double second = fluid->VapourFraction()->GetValue();
+        // Two separate requests to the fluid.
+        const double first = vapourFraction();
+        const double second = vapourFraction();
         return first != 0.0 && second != 1.0 ? 2 : 1;
     }
     return 0;
@@ -63,7 +67,7 @@ std::int16_t AuxiliarClass::countphases() {
 Bool16 AuxiliarClass::traceedge(com::Array& table, std::int16_t& tablepos, const ComponentPositions& comp_id,
                                 const std::string& order, double& sweepstep, double& tiestep,
                                 EdgeFractions& edgefrac) {
-    if (!fluid) throw rt::ObjectNotSetError();
+    host::Fluid& f = ref(fluid, "fluid");
     const std::int16_t i1 = orderDigit(order, 0);
     const std::int16_t i2 = orderDigit(order, 1);
     const std::int16_t i3 = orderDigit(order, 2);
@@ -75,8 +79,8 @@ Bool16 AuxiliarClass::traceedge(com::Array& table, std::int16_t& tablepos, const
     for (int j = 0; j < ncomps; ++j) comp.d(j) = 0.0;
     const bool molar = basis(kBasisTernary) == 0;
     auto handToFluid = [&] {
-        if (molar) fluid->SetMolarFractions(trial);
-        else fluid->SetMassFractions(trial);
+        if (molar) f.SetMolarFractions(trial);
+        else f.SetMassFractions(trial);
     };
     handToFluid();
 

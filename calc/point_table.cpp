@@ -11,6 +11,7 @@
 #include <string>
 
 #include "control/auxiliar_class.hpp"
+#include "control/checked_ref.hpp"
 #include "runtime/arith.hpp"
 #include "runtime/convert.hpp"
 
@@ -64,11 +65,11 @@ void AuxiliarClass::insertpoint(com::Array& table, TieLineLengths& dist, const C
 
     if (plotType != 0) {
         // Vapour-liquid: the vapour is read, the liquid follows from the material balance.
-        const Ptr<host::Phase> vapour = fluid->VapourPhase();
+        host::Fluid& f = ref(fluid, "fluid");
+        const Ptr<host::Phase> vapour = f.VapourPhase();
         table.d(kSecondPhaseRow1, col) = fraction(*this, vapour, comp_id(1));
         table.d(kSecondPhaseRow2, col) = fraction(*this, vapour, comp_id(2));
-        const double v = basis(kBasisTernary) == kBasisMass ? fluid->MassVapourFractionValue()
-                                                            : fluid->VapourFractionValue();
+        const double v = basis(kBasisTernary) == kBasisMass ? f.MassVapourFractionValue() : f.VapourFractionValue();
         const double liquid = rt::checked(1.0 - v);
         table.d(kFirstPhaseRow1, col) =
             rt::div(rt::checked(table.d(kOverallRow1, col) - v * table.d(kSecondPhaseRow1, col)), liquid);
@@ -81,11 +82,12 @@ void AuxiliarClass::insertpoint(com::Array& table, TieLineLengths& dist, const C
     } else {
         // Liquid-liquid: liquid k (PhaseIndex 1 or 2) goes to rows 2k and 2k + 1; the
         // vapour (index 0) is not stored. An index above 2 is a row beyond the table.
-        const Ptr<host::PhaseCollection> phases = fluid->Phases();
-        const std::int32_t count = phases->Count();
+        const Ptr<host::PhaseCollection> held = ref(fluid, "fluid").Phases();
+        host::PhaseCollection& phases = ref(held, "Phases");
+        const std::int32_t count = phases.Count();
         for (std::int32_t p = 0; p < count; ++p) {
-            const Ptr<host::Phase> phase = phases->Item(p);
-            const std::int32_t k = phase->PhaseIndex();
+            const Ptr<host::Phase> phase = phases.Item(p);
+            const std::int32_t k = ref(phase, "Phases.Item").PhaseIndex();
             if (k == 0) continue;
             const std::int32_t row = rt::toInt32(2.0 * k);
             const double x = fraction(*this, phase, comp_id(1));

@@ -11,6 +11,7 @@
 
 #include "calc/step_trap.hpp"
 #include "control/auxiliar_class.hpp"
+#include "control/checked_ref.hpp"
 #include "host/platform.hpp"
 #include "runtime/arith.hpp"
 #include "runtime/convert.hpp"
@@ -33,8 +34,7 @@ const char* const kNoticeTitle = "Calculations Error";
 const char* const kSweepStepRefused =
     "Ternary diagram not traced: the sweep increment (DeltaX) must be above 0.";
 const char* const kTieStepRefused =
-    "Ternary search stopped after the first three traces: the tie-line step (Increment) must be "
-    "above 0 to move the starting lines inward.";
+    "Ternary diagram not traced: the step between tie lines (Increment) must be above 0.";
 
 // The ordering whose last digit is the side the trace starts from.
 const char* orderForSide(std::int16_t side) {
@@ -54,7 +54,7 @@ void AuxiliarClass::calcternary(const ComponentPositions& positions, com::Array&
     // The page's basis names the unit; a failing read resumes inside the first case.
     suffix.clear();
     std::int16_t pageBasis = kBasisMole;
-    trapStep(ok, [&] { pageBasis = basis(rt::toInt16(tabpage->GetValue())); });
+    trapStep(ok, [&] { pageBasis = basis(rt::toInt16(ref(tabpage, "tabpage").GetValue())); });
     if (pageBasis == kBasisMole) suffix = " (mole)";
     else if (pageBasis == kBasisMass) suffix = " (mass)";
 
@@ -63,11 +63,11 @@ void AuxiliarClass::calcternary(const ComponentPositions& positions, com::Array&
 
     // The branch's own copies: a trace may replace the sweep step (above 1 becomes 0.5).
     double sweepstep = 0.0, tiestep = 0.0;
-    trapStep(ok, [&] { sweepstep = deltaX->GetValue(); });
-    trapStep(ok, [&] { tiestep = scanError->GetValue(); });
+    trapStep(ok, [&] { sweepstep = ref(deltaX, "deltaX").GetValue(); });
+    trapStep(ok, [&] { tiestep = ref(scanError, "scanError").GetValue(); });
 
-    trapStep(ok, [&] { fluid->SetTemperature(Tter->GetValue()); });
-    trapStep(ok, [&] { fluid->SetPressure(PTer->GetValue()); });
+    trapStep(ok, [&] { ref(fluid, "fluid").SetTemperature(ref(Tter, "Tter").GetValue()); });
+    trapStep(ok, [&] { ref(fluid, "fluid").SetPressure(ref(PTer, "PTer").GetValue()); });
 
     EdgeFractions edgefrac;
     edgefrac.fill(0.0);
@@ -90,18 +90,18 @@ void AuxiliarClass::calcternary(const ComponentPositions& positions, com::Array&
         tableFullNoticed = true;
         trapStep(ok, [&] {
             const Ptr<host::PlatformServices> services = com::query<host::PlatformServices>(auxcontainer);
-            if (!services) throw rt::ObjectNotSetError();
-            services->MessageBox(kNoticeText, host::kMessageCritical, kNoticeTitle);
+            ref(services, "PlatformServices").MessageBox(kNoticeText, host::kMessageCritical, kNoticeTitle);
         });
         trapStep(ok, [&] { UpdateInfoBar(); });
     };
 
-    // A step of 0 or below cannot move along a side: no trace is made, and the table keeps
-    // its one column of zeros.
-    const bool sweepable = sweepstep > 0.0;
-    if (!sweepable) trapStep(ok, [&] { auxcontainer->Trace(kSweepStepRefused, rt::kFalse); });
+    // Steps of 0 or below are refused before any trace: a sweep step that does not
+    // advance cannot cross the triangle, and a tie step that does not advance can
+    // neither march nor move the starting lines inward, so the search would not end.
+    const char* refusal = sweepstep <= 0.0 ? kSweepStepRefused : tiestep <= 0.0 ? kTieStepRefused : nullptr;
+    if (refusal) trapStep(ok, [&] { ref(auxcontainer, "auxcontainer").Trace(refusal, rt::kFalse); });
 
-    if (sweepable) {
+    if (!refusal) {
         // One trace from each side, each starting on the side itself.
         trace("123");
         trapStep(ok, [&] { saved(3) = rt::checked(edgefrac(3) + tiestep); });
@@ -113,27 +113,24 @@ void AuxiliarClass::calcternary(const ComponentPositions& positions, com::Array&
         trapStep(ok, [&] { saved(2) = rt::checked(edgefrac(2) + tiestep); });
         for (int k = 1; k <= 3; ++k) edgefrac(k) = saved(k);
 
-        // Coverage: move one starting line inward per pass while nothing is found. The
-        // offsets only grow with a positive tie step, so without one the loop would not end.
-        auto uncovered = [&] { return 1.0 - (edgefrac(1) + edgefrac(2) + edgefrac(3)) > sweepstep && !found; };
-        if (tiestep <= 0.0) {
-            if (uncovered()) trapStep(ok, [&] { auxcontainer->Trace(kTieStepRefused, rt::kFalse); });
-        } else {
-            std::int16_t side = 3;
-            while (uncovered()) {
-                trace(orderForSide(side));
-                trapStep(ok, [&] { edgefrac(side) = rt::checked(edgefrac(side) + 2.0 * tiestep); });
-                side = side == 3 ? 1 : static_cast<std::int16_t>(side + 1);
-            }
+        // Coverage: while nothing is found, move one starting line inward per pass, the
+        // side of component 3, then 1, then 2, and round again.
+        std::int16_t side = 3;
+        while (1.0 - (edgefrac(1) + edgefrac(2) + edgefrac(3)) > sweepstep && !found) {
+            trace(orderForSide(side));
+            trapStep(ok, [&] { edgefrac(side) = rt::checked(edgefrac(side) + 2.0 * tiestep); });
+            side = side == 3 ? 1 : static_cast<std::int16_t>(side + 1);
         }
     }
 
     showternsets = found;
 
     const std::int32_t points = table.ubound(2) + 1;
-    trapStep(ok, [&] { datatabmatrix->SetBounds(Variant(std::int32_t{kPointRows}), Variant(points)); });
-    trapStep(ok, [&] { Errvect->SetBounds(Variant(points)); });
-    trapStep(ok, [&] { LabelTable->SetBounds(Variant(std::int16_t{kLabelCount})); });
+    trapStep(ok, [&] {
+        ref(datatabmatrix, "datatabmatrix").SetBounds(Variant(std::int32_t{kPointRows}), Variant(points));
+    });
+    trapStep(ok, [&] { ref(Errvect, "Errvect").SetBounds(Variant(points)); });
+    trapStep(ok, [&] { ref(LabelTable, "LabelTable").SetBounds(Variant(std::int16_t{kLabelCount})); });
 
     // Each stored point becomes a row.
     result = com::Array::doubles(0, points - 1, 0, kPointRows - 1);
@@ -144,7 +141,7 @@ void AuxiliarClass::calcternary(const ComponentPositions& positions, com::Array&
     const std::string p1 = plotType == kPlotLiquidLiquid ? "1st Phase" : "Liquid Phase";
     const std::string p2 = plotType == kPlotLiquidLiquid ? "2nd Phase" : "Vapour Phase";
     // The chosen names are read afresh for every label.
-    auto chosen = [&](int entry) { return Compt->GetValues().array().s(entry); };
+    auto chosen = [&](int entry) { return ref(Compt, "Compt").GetValues().array().s(entry); };
     trapStep(ok, [&] { labels.s(0) = "global " + chosen(0) + " x" + suffix; });
     trapStep(ok, [&] { labels.s(1) = "global " + chosen(1) + " x" + suffix; });
     trapStep(ok, [&] { labels.s(2) = p1 + chosen(0); });
