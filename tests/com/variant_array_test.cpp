@@ -45,6 +45,10 @@ TEST(Variant, NumbersConvertAmongThemselves) {
 TEST(Variant, TextForms) {
     EXPECT_EQ(com::Variant(0.1).toString(), "0.1");
     EXPECT_EQ(com::Variant(-32767.0).toString(), "-32767");
+    EXPECT_EQ(com::Variant(50.0).toString(), "50");
+    EXPECT_EQ(com::Variant(-1200.0).toString(), "-1200");
+    EXPECT_EQ(com::Variant(101.325).toString(), "101.325");
+    EXPECT_EQ(com::Variant(1e20).toString(), "1e+20");
     EXPECT_EQ(com::Variant(false).toString(), "False");
     EXPECT_EQ(com::Variant(std::int32_t{1685}).toString(), "1685");
 }
