@@ -156,7 +156,9 @@ TEST_P(OutOfRange, AFailedPointIsTracedCountedAndEmptiedButKeepsItsComposition) 
         for (int col = 1; col <= lastColumn; ++col) EXPECT_EQ(t.d(row, col), kEmpty) << "row " << row;
     }
     // A status that belongs to the other condition is stored as a success.
-    if (c.harmless) EXPECT_DOUBLE_EQ(t.d(4, 1), c.plotType == 1 ? bubbleT(0.4) : bubbleP(0.4));
+    if (c.harmless) {
+        EXPECT_DOUBLE_EQ(t.d(4, 1), c.plotType == 1 ? bubbleT(0.4) : bubbleP(0.4));
+    }
 
     std::vector<std::string> texts(11);
     texts[2] = texts[5] = texts[7] = c.message;

@@ -87,7 +87,8 @@ TEST(BinaryPlot, ABuildMakesItsCallsInOrder) {
 struct KindCase {
     const char* name;
     std::int16_t plotType;
-    std::vector<std::string> calls;  // the kind's own lines of the plot's log, in order
+    std::vector<std::string> lookups;  // the series tags, as the build spells them
+    std::vector<std::string> calls;    // the kind's own lines of the plot's log, in order
 };
 
 class BinaryPlotKinds : public ::testing::TestWithParam<KindCase> {};
@@ -101,6 +102,12 @@ TEST_P(BinaryPlotKinds, EachKindDrawsItsOwnSeriesTitlesAndAxisLabel) {
 
     h.aux.initializeBinPlot();
 
+    std::vector<std::string> lookups;
+    for (const std::string& line : h.log("container"))
+        if (startsWith(line, "FindVariable(")) lookups.push_back(line.substr(14, line.size() - 16));
+    EXPECT_EQ(lookups, c.lookups);
+
+    // The host matches tags ignoring case, so "DataTab3" is the variable defined as "Datatab3".
     std::vector<std::string> own;
     for (const std::string& line : h.log("BinPlot"))
         if (startsWith(line, "CreateXYDataSet") || startsWith(line, "SetDataSetYData") ||
@@ -113,22 +120,22 @@ TEST_P(BinaryPlotKinds, EachKindDrawsItsOwnSeriesTitlesAndAxisLabel) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, BinaryPlotKinds,
     ::testing::Values(
-        KindCase{"Xy", 0,
-                 {"CreateXYDataSet(1, \"XY Curve\")", "SetDataSetYData(1, <DataTab3>)",
-                  "CreateXYDataSet(2, \"Reference Line, (slope=1)\")", "SetDataSetYData(2, <DataTab4>)",
+        KindCase{"Xy", 0, {"Datatab2", "DataTab3", "DataTab4"},
+                 {"CreateXYDataSet(1, \"XY Curve\")", "SetDataSetYData(1, <Datatab3>)",
+                  "CreateXYDataSet(2, \"Reference Line, (slope=1)\")", "SetDataSetYData(2, <Datatab4>)",
                   "SetAxisLabelData(0, \"x Toluene\")", "SetAxisLabelData(1, \"y Toluene\")"}},
-        KindCase{"Txy", 1,
+        KindCase{"Txy", 1, {"Datatab2", "DtT1", "DtT2"},
                  {"CreateXYDataSet(1, \"Bubble Curve\")", "SetDataSetYData(1, <DtT1>)",
                   "CreateXYDataSet(2, \"Dew Curve\")", "SetDataSetYData(2, <DtT2>)",
                   "SetAxisLabelData(0, \"x Toluene\")", "SetAxisLabelData(1, \"Temperature\")"}},
-        KindCase{"Pxy", 2,
+        KindCase{"Pxy", 2, {"Datatab2", "DtP1", "DtP2"},
                  {"CreateXYDataSet(1, \"Bubble Curve\")", "SetDataSetYData(1, <DtP1>)",
                   "CreateXYDataSet(2, \"Dew Curve\")", "SetDataSetYData(2, <DtP2>)",
                   "SetAxisLabelData(0, \"x Toluene\")", "SetAxisLabelData(1, \"Pressure\")"}},
         // Another kind takes the x-y diagram's series but the bubble and dew titles.
-        KindCase{"OtherKind", 5,
-                 {"CreateXYDataSet(1, \"Bubble Curve\")", "SetDataSetYData(1, <DataTab3>)",
-                  "CreateXYDataSet(2, \"Dew Curve\")", "SetDataSetYData(2, <DataTab4>)",
+        KindCase{"OtherKind", 5, {"Datatab2", "DataTab3", "DataTab4"},
+                 {"CreateXYDataSet(1, \"Bubble Curve\")", "SetDataSetYData(1, <Datatab3>)",
+                  "CreateXYDataSet(2, \"Dew Curve\")", "SetDataSetYData(2, <Datatab4>)",
                   "SetAxisLabelData(0, \"x Toluene\")", "SetAxisLabelData(1, \"Pressure\")"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

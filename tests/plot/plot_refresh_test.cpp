@@ -103,12 +103,15 @@ TEST(PlotRefresh, ResettingTwiceLeavesTheStateOfResettingOnce) {
 // From the page on, a failure ends the reset quietly where it is.
 TEST(PlotRefresh, AFailureInsideTheResetEndsItQuietly) {
     BinaryHost h;
+    h.container->real("TabPage")->assign(0.0);
     h.aux.plotcomplete = true;
     h.container->faults().fail("FindVariable", "Datatab2");
     EXPECT_NO_THROW(h.aux.refreshPlot());
     EXPECT_FALSE(h.aux.plotcomplete);
     const std::vector<std::string> plotCalls = h.log("BinPlot");
+    ASSERT_FALSE(plotCalls.empty());
     EXPECT_EQ(plotCalls.back(), "TitleVisible(False)");
+    EXPECT_EQ(h.container->plot("BinPlot")->dataSetCount(), 0);
 }
 
 }  // namespace

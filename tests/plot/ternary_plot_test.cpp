@@ -29,6 +29,7 @@ public:
         container->real("TabPage")->assign(1.0);
         container->array("Compt")->assign(com::Array::fromStrings({"Water", "Ethanol", "Benzene"}));
         container->matrix("datatabmatrix")->assign(std::move(table));
+        container->log().clear();
     }
 };
 

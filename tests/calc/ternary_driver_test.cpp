@@ -1,0 +1,225 @@
+// The ternary branch of the calculation: which traces run from which starting lines,
+// the turned table, the labels, the table limit and the refused steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/platform.hpp"
+#include "runtime/empty_value.hpp"
+#include "ternary_test_support.hpp"
+
+namespace dovrane::ternary_testing {
+namespace {
+
+struct Outcome {
+    com::Array result, labels;
+    std::string suffix;
+    Bool16 ok = rt::kTrue;
+};
+
+Outcome calculate(TernaryHost& host) {
+    Outcome o;
+    Access::calcternary(host.aux, positions(), o.result, o.labels, o.suffix, o.ok);
+    return o;
+}
+
+// The first trial of every trace: the composition handed over right after the all-zero
+// one with which each trace starts.
+std::vector<Ternary> firstTrials(const TernaryHost& host) {
+    std::vector<Ternary> out;
+    bool startOfTrace = false;
+    for (const std::string& text : host.container->log().texts("Fluid")) {
+        if (text.rfind("SetMolarFractions([", 0) != 0) continue;
+        std::string numbers = text.substr(std::string("SetMolarFractions([").size());
+        for (char& c : numbers)
+            if (c == ',' || c == ']' || c == ')') c = ' ';
+        std::istringstream in(numbers);
+        std::vector<double> z(4);
+        for (double& v : z) in >> v;
+        const bool zero = z == std::vector<double>(4, 0.0);
+        if (startOfTrace && !zero) out.push_back(ternaryOf(z));
+        startOfTrace = zero;
+    }
+    return out;
+}
+
+void expectTrials(const std::vector<Ternary>& actual, const std::vector<Ternary>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(actual[k][c], expected[k][c], 1e-6) << "trace " << k + 1;
+}
+
+std::vector<std::string> linesContaining(TernaryHost& host, const std::string& piece) {
+    std::vector<std::string> out;
+    for (const std::string& line : host.flowsheet.trace().lines())
+        if (line.find(piece) != std::string::npos) out.push_back(line);
+    return out;
+}
+
+TEST(TernaryDriverTest, WithoutATwoPhaseRegionCoversTheTriangleAndLeavesOneRowOfZeros) {
+    TernaryHost host;
+    host.aux.nerrors = 7;
+    const Outcome o = calculate(host);
+
+    EXPECT_TRUE(static_cast<bool>(o.ok));
+    EXPECT_EQ(host.aux.nerrors, 0);
+    EXPECT_FALSE(static_cast<bool>(host.aux.showternsets));
+    ASSERT_EQ(o.result.ubound(1), 0);
+    ASSERT_EQ(o.result.ubound(2), 5);
+    for (int j = 0; j < 6; ++j) EXPECT_EQ(o.result.d(0, j), 0.0);
+
+    const auto calls = host.container->log().texts();
+    auto has = [&](const std::string& text) { return std::find(calls.begin(), calls.end(), text) != calls.end(); };
+    EXPECT_TRUE(has("datatabmatrix.SetBounds(6, 1)"));
+    EXPECT_TRUE(has("Errvect.SetBounds(1)"));
+    EXPECT_TRUE(has("Tdlabel1.SetBounds(6)"));
+
+    // The three sides from their corners, then each starting line moved inward in turn
+    // (sides of components 3, 1, 2, ...) by twice the tie step, until the lines meet.
+    expectTrials(firstTrials(host), {{0.1, 0.9, 0.0},
+                                     {0.0, 0.1, 0.9},
+                                     {0.9, 0.0, 0.1},
+                                     {0.15, 0.8, 0.05},
+                                     {0.05, 0.15, 0.8},
+                                     {0.7, 0.05, 0.25},
+                                     {0.25, 0.6, 0.15},
+                                     {0.15, 0.25, 0.6},
+                                     {0.5, 0.15, 0.35},
+                                     {0.35, 0.4, 0.25},
+                                     {0.25, 0.35, 0.4}});
+}
+
+TEST(TernaryDriverTest, ARegionFoundFromTheFirstSideEndsTheSearchAfterTheFirstPass) {
+    TernaryHost host(symmetricRegion);
+    const Outcome o = calculate(host);
+    EXPECT_TRUE(static_cast<bool>(o.ok));
+    EXPECT_TRUE(static_cast<bool>(host.aux.showternsets));
+    EXPECT_EQ(firstTrials(host).size(), 3u) << "all three sides are traced, no more";
+
+    // The fluid's state is fixed before the first flash.
+    const auto fluidCalls = host.container->log().texts("Fluid");
+    const auto at = [&](const std::string& prefix) {
+        for (std::size_t k = 0; k < fluidCalls.size(); ++k)
+            if (fluidCalls[k].rfind(prefix, 0) == 0) return k;
+        return fluidCalls.size();
+    };
+    EXPECT_LT(at("SetTemperature(25)"), at("TPFlash("));
+    EXPECT_LT(at("SetPressure(101.325)"), at("TPFlash("));
+
+    // Turned: one row per stored point, the sweep's tie line first, the separator last.
+    ASSERT_EQ(o.result.ubound(1), 7);
+    ASSERT_EQ(o.result.ubound(2), 5);
+    const std::array<double, 6> first{0.1, 0.9, 0.95, 0.05, 0.05, 0.95};
+    for (int j = 0; j < 6; ++j) EXPECT_NEAR(o.result.d(0, j), first[j], 1e-15) << "column " << j;
+    for (int j = 2; j < 6; ++j) EXPECT_EQ(o.result.d(7, j), rt::kEmptyValue);
+    EXPECT_TRUE(std::find(host.container->log().texts().begin(), host.container->log().texts().end(),
+                          "datatabmatrix.SetBounds(6, 8)") != host.container->log().texts().end());
+}
+
+TEST(TernaryDriverTest, ASweepStepAboveOneIsHalvedForTheWholeCalculation) {
+    TernaryHost host;
+    host.container->real("DeltaX")->assign(2.0);
+    calculate(host);
+    EXPECT_EQ(host.container->real("DeltaX")->value(), 2.0) << "the host variable keeps its value";
+    const std::vector<Ternary> trials = firstTrials(host);
+    // Three sides, then passes while 1 - (sum of offsets) > 0.5: offsets sum 0.15, 0.25,
+    // 0.35, 0.45.
+    ASSERT_EQ(trials.size(), 7u);
+    EXPECT_EQ(trials[0][0], 0.5);
+}
+
+struct LabelCase {
+    const char* name;
+    std::int16_t plotType, basis;
+    std::string suffix;
+    std::vector<std::string> labels;
+};
+
+TEST(TernaryDriverTest, Labels) {
+    const std::vector<LabelCase> cases{
+        {"liquid-liquid, mole", 0, 0, " (mole)",
+         {"global Gamma x (mole)", "global Alpha x (mole)", "1st PhaseGamma", "1st PhaseAlpha", "2nd PhaseGamma",
+          "2nd PhaseAlpha"}},
+        {"vapour-liquid, mass", 1, 1, " (mass)",
+         {"global Gamma x (mass)", "global Alpha x (mass)", "Liquid PhaseGamma", "Liquid PhaseAlpha",
+          "Vapour PhaseGamma", "Vapour PhaseAlpha"}},
+        {"liquid-liquid, no basis", 0, rt::kEmptyInt, "",
+         {"global Gamma x", "global Alpha x", "1st PhaseGamma", "1st PhaseAlpha", "2nd PhaseGamma", "2nd PhaseAlpha"}},
+        {"no diagram kind", rt::kEmptyInt, 0, " (mole)", {"", "", "", "", "", ""}},
+    };
+    for (const LabelCase& c : cases) {
+        TernaryHost host;
+        host.aux.plotType = c.plotType;
+        host.aux.basis(1) = c.basis;
+        host.container->real("DeltaX")->assign(0.5);
+        const Outcome o = calculate(host);
+        EXPECT_EQ(o.suffix, c.suffix) << c.name;
+        ASSERT_EQ(o.labels.ubound(1), 5) << c.name;
+        EXPECT_EQ(o.labels.stringData(), c.labels) << c.name;
+    }
+}
+
+// Two tie lines in turn, of different lengths: a march that never ends by itself.
+standalone::FlashResult pingPong(int call) {
+    return call % 2 == 0 ? liquids({{0.4, 0.2, 0.4}, {0.2, 0.4, 0.4}}) : liquids({{0.47, 0.23, 0.3}, {0.23, 0.47, 0.3}});
+}
+
+TEST(TernaryDriverTest, AFullTableFailsEveryLaterTraceAndIsReportedOnce) {
+    auto calls = std::make_shared<int>(0);
+    TernaryHost host([calls](const Ternary&) { return pingPong((*calls)++); });
+    const Outcome o = calculate(host);
+
+    EXPECT_FALSE(static_cast<bool>(o.ok));
+    // No trace delivered its result, so nothing counts as found and the starting lines
+    // move inward until the triangle is covered: eleven traces, each storing what it can.
+    EXPECT_FALSE(static_cast<bool>(host.aux.showternsets));
+    EXPECT_EQ(firstTrials(host).size(), 11u);
+    EXPECT_EQ(o.result.ubound(1) + 1, 2500 + 10 * 2);
+
+    ASSERT_EQ(host.container->messageBoxes().size(), 1u);
+    const standalone::MessageBoxRecord& box = host.container->messageBoxes().front();
+    EXPECT_EQ(box.text, "An error ocurred while calculating the envelope.\rTry selecting another property package.");
+    EXPECT_EQ(box.title, "Calculations Error");
+    EXPECT_EQ(box.style, host::kMessageCritical);
+    EXPECT_EQ(host.count("Infocolour.SetValue("), 1) << "the information bar is refreshed after the notice";
+}
+
+TEST(TernaryDriverTest, AFailingTraceSkipsItsStatementAndTheSearchGoesOn) {
+    TernaryHost host(symmetricRegion);
+    host.container->faults().fail("TPFlash", "Fluid", 1);
+    const Outcome o = calculate(host);
+    EXPECT_FALSE(static_cast<bool>(o.ok));
+    // The first side's trace failed; the other sides find nothing, and the first moved
+    // starting line (component 3 held at 0.05) meets the region.
+    EXPECT_TRUE(static_cast<bool>(host.aux.showternsets));
+    EXPECT_EQ(firstTrials(host).size(), 4u);
+    EXPECT_NEAR(o.result.d(0, 0), 0.15, 1e-9);
+    EXPECT_NEAR(o.result.d(0, 1), 0.8, 1e-9);
+    EXPECT_TRUE(host.container->messageBoxes().empty());
+}
+
+TEST(TernaryDriverTest, StepsOfZeroOrBelowAreRefusedBeforeAnyTrace) {
+    struct Case {
+        const char* variable;
+        double value;
+    };
+    for (const Case& c : {Case{"DeltaX", 0.0}, Case{"DeltaX", -0.1}, Case{"Increment", 0.0}, Case{"Increment", -0.05}}) {
+        TernaryHost host(symmetricRegion);
+        host.container->real(c.variable)->assign(c.value);
+        const Outcome o = calculate(host);
+        EXPECT_EQ(host.count("Fluid.TPFlash("), 0) << c.variable << " " << c.value;
+        EXPECT_EQ(linesContaining(host, std::string("(") + c.variable + ") must be above 0").size(), 1u)
+            << c.variable << " " << c.value;
+        EXPECT_FALSE(static_cast<bool>(host.aux.showternsets));
+        ASSERT_EQ(o.result.ubound(1), 0);
+        for (int j = 0; j < 6; ++j) EXPECT_EQ(o.result.d(0, j), 0.0);
+        EXPECT_EQ(o.labels.s(2), "1st PhaseGamma") << "the labels are made all the same";
+    }
+}
+
+}  // namespace
+}  // namespace dovrane::ternary_testing
