@@ -20,6 +20,9 @@ namespace standalone {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+// Written in a fixed order (format and version first, the tag first in every variable),
+// so that a case reads well and two saves of one state give the same file.
+using ordered = nlohmann::ordered_json;
 
 namespace {
 
@@ -76,25 +79,25 @@ double finiteNumber(double d, const std::string& tag) {
     return d;
 }
 
-json element(const com::Array& a, std::size_t offset, const std::string& tag) {
+ordered element(const com::Array& a, std::size_t offset, const std::string& tag) {
     if (a.kind() == com::Array::Kind::Double) return finiteNumber(a.doubleData()[offset], tag);
     return a.stringData()[offset];
 }
 
-json arrayToJson(const com::Array& a, const std::string& tag) {
-    json out = json::object();
+ordered arrayToJson(const com::Array& a, const std::string& tag) {
+    ordered out = ordered::object();
     out["elements"] = a.kind() == com::Array::Kind::Double ? "number" : "string";
-    json bounds = json::array();
+    ordered bounds = ordered::array();
     for (int dim = 1; dim <= a.rank(); ++dim) bounds.push_back({a.lbound(dim), a.ubound(dim)});
     out["bounds"] = bounds;
-    json values = json::array();
+    ordered values = ordered::array();
     if (a.rank() == 1) {
         for (std::size_t k = 0; k < a.size(); ++k) values.push_back(element(a, k, tag));
     } else {
         const std::size_t columns = static_cast<std::size_t>(a.ubound(2) - a.lbound(2) + 1);
         const std::size_t rows = static_cast<std::size_t>(a.ubound(1) - a.lbound(1) + 1);
         for (std::size_t r = 0; r < rows; ++r) {
-            json row = json::array();
+            ordered row = ordered::array();
             for (std::size_t c = 0; c < columns; ++c) row.push_back(element(a, r * columns + c, tag));
             values.push_back(std::move(row));
         }
@@ -103,8 +106,8 @@ json arrayToJson(const com::Array& a, const std::string& tag) {
     return out;
 }
 
-json variableToJson(Container& container, const VariableDefinition& def) {
-    json v = json::object();
+ordered variableToJson(Container& container, const VariableDefinition& def) {
+    ordered v = ordered::object();
     v["tag"] = def.tag;
     v["kind"] = kindName(def.kind);
     const auto missing = [&] { return std::logic_error("the container has no " + std::string(kindName(def.kind)) +
@@ -113,7 +116,7 @@ json variableToJson(Container& container, const VariableDefinition& def) {
         case VariableKind::Real: {
             const RealVariableImpl* real = container.real(def.tag);
             if (!real) throw missing();
-            v["value"] = real->value() ? json(finiteNumber(*real->value(), def.tag)) : json(nullptr);
+            v["value"] = real->value() ? ordered(finiteNumber(*real->value(), def.tag)) : ordered(nullptr);
             v["editable"] = real->editable();
             break;
         }
@@ -139,13 +142,13 @@ json variableToJson(Container& container, const VariableDefinition& def) {
     return v;
 }
 
-json packageToJson(Flowsheet& flowsheet) {
+ordered packageToJson(Flowsheet& flowsheet) {
     const com::Ptr<host::FluidPackage> package = flowsheet.fluidPackage();
     if (!package) return nullptr;
-    json components = json::array();
+    ordered components = ordered::array();
     const com::Ptr<host::ComponentList> list = package->Components();
     for (std::int32_t i = 0, n = list ? list->Count() : 0; i < n; ++i) components.push_back(list->Item(i));
-    return json{{"propertyPackage", package->PropertyPackageName()}, {"components", std::move(components)}};
+    return ordered{{"propertyPackage", package->PropertyPackageName()}, {"components", std::move(components)}};
 }
 
 std::string systemReason() { return std::strerror(errno); }
@@ -399,22 +402,22 @@ void apply(Host& host, const SavedCase& saved) {
 }  // namespace
 
 std::string caseText(Host& host) {
-    json doc = json::object();
+    ordered doc = ordered::object();
     doc["format"] = kFormatName;
     doc["version"] = kCaseFormatVersion;
     doc["fluidPackage"] = packageToJson(host.flowsheet());
-    json extensions = json::array();
+    ordered extensions = ordered::array();
     for (const auto& placed : host.extensions()) {
         Container& container = placed->container();
-        json variables = json::array();
+        ordered variables = ordered::array();
         for (const VariableDefinition& def : container.definition().variables)
             variables.push_back(variableToJson(container, def));
-        extensions.push_back(json{{"progId", container.definition().progId}, {"variables", std::move(variables)}});
+        extensions.push_back(ordered{{"progId", container.definition().progId}, {"variables", std::move(variables)}});
     }
     doc["extensions"] = std::move(extensions);
     try {
         return doc.dump(kJsonIndent) + "\n";
-    } catch (const json::type_error&) {
+    } catch (const ordered::type_error&) {
         throw std::runtime_error("a text of the case is not valid UTF-8");
     }
 }
@@ -428,7 +431,13 @@ void saveCase(Host& host, const fs::path& file) {
         throw std::runtime_error(fail + e.what());
     }
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    const fs::path temporary = folder / ("." + file.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
+    // Hidden, beside the case and unique to this process, so a rename replaces the case in one step.
+    std::string temporaryName(1, '.');
+    temporaryName += file.filename().string();
+    temporaryName += '.';
+    temporaryName += std::to_string(::getpid());
+    temporaryName += ".tmp";
+    const fs::path temporary = folder / temporaryName;
     try {
         writeDurably(temporary, text);
     } catch (const std::runtime_error& e) {
