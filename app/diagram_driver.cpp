@@ -106,16 +106,12 @@ FlowsheetChoice chooseFlowsheet(const DiagramRequest& request) {
     }
     // The view lists the database's display names and compares them exactly, so the names
     // typed (any case, an id, a CAS number) are resolved first; the package names an
-    // unknown component or property package itself.
+    // unknown component or property package, and one named twice, itself.
     try {
         choice.chosen = standalone::FlowsheetFluidPackage::create(choice.propertyPackage, request.components)->componentNames();
     } catch (const std::invalid_argument& e) {
         throw BadInput(e.what());
     }
-    for (std::size_t i = 0; i < choice.chosen.size(); ++i)
-        for (std::size_t j = 0; j < i; ++j)
-            if (choice.chosen[i] == choice.chosen[j])
-                throw BadInput("\"" + choice.chosen[i] + "\" is given twice (--components)");
     for (const auto& name : choice.chosen)
         if (std::find(choice.flowsheetComponents.begin(), choice.flowsheetComponents.end(), name) ==
             choice.flowsheetComponents.end())

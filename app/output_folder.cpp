@@ -52,7 +52,11 @@ void writeOutputFolder(const fs::path& folder, const std::vector<OutputFile>& fi
         fs::create_directories(parent);
         if (fs::exists(folder) && !fs::is_directory(folder))
             throw std::runtime_error(folder.string() + " exists and is not a folder");
-        TemporaryFolder temp(parent / ("." + folder.filename().string() + ".tmp." + std::to_string(::getpid())));
+        std::string tempName = ".";
+        tempName += folder.filename().string();
+        tempName += ".tmp.";
+        tempName += std::to_string(::getpid());
+        TemporaryFolder temp(parent / tempName);
         for (const auto& f : files) writeFile(temp.path() / f.name, f.contents);
         if (!fs::exists(folder)) {
             fs::rename(temp.path(), folder);

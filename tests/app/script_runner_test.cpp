@@ -113,21 +113,21 @@ TEST_F(ScriptTest, ShowPrintsEveryKindOfValueAsJson) {
     useLinearFluid();
     ASSERT_EQ(run(std::string("place\n") + kPickAB +
                   "set BinOptions 1\nset Nsteps 10\nset Pbin 100\npress MsgPlot\n"
-                  "show Pbin\nset Pbin empty\nshow Pbin\nshow Infotext\nshow Compb\nshow datatabmatrix\nshow Tdlabel1\n"
-                  "text selectedComp \"\"\nshow selectedComp\n"),
+                  "show Infotext\nshow Compb\nshow datatabmatrix\nshow Tdlabel1\n"
+                  "show Pbin\nset Pbin empty\nshow Pbin\ntext selectedComp \"\"\nshow selectedComp\n"),
               "");
     const auto lines = shown();
-    ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[0].second, 100);
-    EXPECT_EQ(lines[1].second, nullptr);
-    EXPECT_EQ(lines[2].second, "OK");
-    EXPECT_EQ(lines[3].second, (nlohmann::json{"A", "B"}));
-    const auto& table = lines[4].second;
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0].second, "OK");
+    EXPECT_EQ(lines[1].second, (nlohmann::json{"A", "B"}));
+    const auto& table = lines[2].second;
     ASSERT_EQ(table.size(), 11u);  // rows 0..10, one per composition step
     EXPECT_EQ(table[5], (nlohmann::json{0.5, 90.0, 95.0}));
     EXPECT_EQ(table[10], (nlohmann::json{1.0, -32767.0, -32767.0}));
-    EXPECT_EQ(lines[5].second, (nlohmann::json{"x A (mole)", "Bubble Point T", "Dew Point T"}));
-    EXPECT_EQ(lines[7].second, "");
+    EXPECT_EQ(lines[3].second, (nlohmann::json{"x A (mole)", "Bubble Point T", "Dew Point T"}));
+    EXPECT_EQ(lines[4].second, 100);
+    EXPECT_EQ(lines[5].second, nullptr);
+    EXPECT_EQ(lines[6].second, "");
 }
 
 TEST_F(ScriptTest, TraceLinesComeAsTheyAreWrittenBetweenTheShownValues) {
@@ -192,21 +192,25 @@ TEST_P(BrokenScriptTest, StopsAtTheFaultyLineWithItsNumberAndAClearMessage) {
     EXPECT_EQ(shown().size(), c.linesShown);
 }
 
+// Placing needs a fluid package on the flowsheet.
+const std::string kPlace = "package NRTL, Water, Ethanol\nplace\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenScriptTest,
     ::testing::Values(
-        BrokenScript{"UnknownAction", "place\nshow Infotext\nfrobnicate now\nshow Infotext\n", "line 3: unknown action \"frobnicate\"", 1},
+        BrokenScript{"UnknownAction", kPlace + "show Infotext\nfrobnicate now\nshow Infotext\n", "line 4: unknown action \"frobnicate\"", 1},
         BrokenScript{"BeforePlace", "# nothing placed\nset Pbin 1\n", "line 2: set: no extension is placed yet", 0},
-        BrokenScript{"MissingNumber", "place\nset Pbin\n", "line 2: set needs a tag and a number", 0},
-        BrokenScript{"SurplusArgument", "place\nshow Pbin Tbin\n", "line 2: show takes a tag", 0},
-        BrokenScript{"NotANumber", "place\nset Pbin 1,5\n", "line 2: \"1,5\" is not a number", 0},
-        BrokenScript{"UnknownTag", "place\nshow Infotext\nshow NoSuchTag\n", "line 3: unknown tag \"NoSuchTag\"", 1},
-        BrokenScript{"WrongKind", "place\nset Infotext 3\n", "line 2: \"Infotext\" is a text field, not a number field", 0},
-        BrokenScript{"MissingText", "place\ntext selectedComp\n", "line 2: text needs a text after the tag", 0},
-        BrokenScript{"PlaceWithArgument", "place now\n", "line 1: place takes no argument", 0},
+        BrokenScript{"PlaceWithoutPackage", "place\n", "line 1: ", 0},
+        BrokenScript{"MissingNumber", kPlace + "set Pbin\n", "line 3: set needs a tag and a number", 0},
+        BrokenScript{"SurplusArgument", kPlace + "show Pbin Tbin\n", "line 3: show takes a tag", 0},
+        BrokenScript{"NotANumber", kPlace + "set Pbin 1,5\n", "line 3: \"1,5\" is not a number", 0},
+        BrokenScript{"UnknownTag", kPlace + "show Infotext\nshow NoSuchTag\n", "line 4: unknown tag \"NoSuchTag\"", 1},
+        BrokenScript{"WrongKind", kPlace + "set Infotext 3\n", "line 3: \"Infotext\" is a text field, not a number field", 0},
+        BrokenScript{"MissingText", kPlace + "text selectedComp\n", "line 3: text needs a text after the tag", 0},
+        BrokenScript{"PlaceWithArgument", "package NRTL, Water, Ethanol\nplace now\n", "line 2: place takes no argument", 0},
         BrokenScript{"PackageWithoutComponents", "package NRTL\n", "line 1: package needs at least one component", 0},
         BrokenScript{"UnknownComponent", "package NRTL, Water, Unobtainium\n", "line 1: ", 0},
-        BrokenScript{"ReadOnlyField", "place\nset BinOptions 1\nset Tbin 50\n", "line 3: ", 0},
+        BrokenScript{"ReadOnlyField", kPlace + "set BinOptions 1\nset Tbin 50\n", "line 4: ", 0},
         BrokenScript{"MissingDialogAnswer", "answer-dialog\n", "line 1: answer-dialog needs a file", 0},
         BrokenScript{"MissingCase", "open " + (fs::temp_directory_path() / "no-such-dovrane-case.json").string() + "\n", "line 1: ", 0}),
     [](const auto& info) { return std::string(info.param.name); });
