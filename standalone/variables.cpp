@@ -19,8 +19,11 @@ void enter(const VariableContext& ctx, const std::string& tag, const char* membe
     if (ctx.log) ctx.log->record(tag, member, std::move(args));
 }
 
-// The arguments as the log lists them: trailing omitted ones left out.
-std::vector<std::string> described(std::initializer_list<const Variant*> args) {
+// The arguments as the log lists them: trailing omitted ones left out. Nothing is
+// described while the log is off, since describing whole tables costs more than the
+// calls themselves.
+std::vector<std::string> described(const VariableContext& ctx, std::initializer_list<const Variant*> args) {
+    if (!ctx.log || !ctx.log->enabled) return {};
     std::vector<const Variant*> given(args);
     while (!given.empty() && given.back()->isMissing()) given.pop_back();
     std::vector<std::string> out;
@@ -188,7 +191,7 @@ com::Variant ArrayVariableImpl::GetValues() {
 }
 
 void ArrayVariableImpl::SetValues(const com::Variant& values) {
-    enter(ctx_, tag_, "SetValues", described({&values}));
+    enter(ctx_, tag_, "SetValues", described(ctx_, {&values}));
     const Array& given = arrayArgument(values, "SetValues", tag_);
     // A two-dimensional array given to a list contributes its first column.
     if (!sized_) {
@@ -204,7 +207,7 @@ void ArrayVariableImpl::SetValues(const com::Variant& values) {
 }
 
 void ArrayVariableImpl::SetBounds(const com::Variant& count, const com::Variant& second, const com::Variant& third) {
-    enter(ctx_, tag_, "SetBounds", described({&count, &second, &third}));
+    enter(ctx_, tag_, "SetBounds", described(ctx_, {&count, &second, &third}));
     const int n = countOf(count, "SetBounds", tag_);
     values_.redimPreserve(n - 1);
     sized_ = true;
@@ -231,7 +234,7 @@ com::Variant MatrixVariableImpl::GetValues() {
 }
 
 void MatrixVariableImpl::SetValues(const com::Variant& values) {
-    enter(ctx_, tag_, "SetValues", described({&values}));
+    enter(ctx_, tag_, "SetValues", described(ctx_, {&values}));
     const Array& given = arrayArgument(values, "SetValues", tag_);
     if (!sized_) {
         values_ = rebased(given, Array::Kind::Double, "SetValues", tag_);
@@ -245,7 +248,7 @@ void MatrixVariableImpl::SetValues(const com::Variant& values) {
 }
 
 void MatrixVariableImpl::SetBounds(const com::Variant& columns, const com::Variant& rows, const com::Variant& third) {
-    enter(ctx_, tag_, "SetBounds", described({&columns, &rows, &third}));
+    enter(ctx_, tag_, "SetBounds", described(ctx_, {&columns, &rows, &third}));
     const int cols = countOf(columns, "SetBounds", tag_);
     // One bound: a one-dimensional series of that many values.
     Array out = rows.isMissing() ? sized(Array::Kind::Double, cols)
