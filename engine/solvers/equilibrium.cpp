@@ -9,6 +9,7 @@ namespace {
 // this tolerance, in at most this many liquid-liquid flashes.
 constexpr double kThreePhaseTolerance = 1e-10;
 constexpr int kThreePhaseIterations = 40;
+constexpr int kThreePhaseHalvings = 20;
 // Restarts of a dew point whose vapour turned out unstable against a liquid.
 constexpr int kDewRestarts = 3;
 }  // namespace
@@ -60,14 +61,21 @@ void Equilibrium::threePhaseBubble(SaturationSpec spec, double fixed, const std:
     };
     double s0 = byT ? out.t : std::log(out.p);
     double g0 = 0.0;
-    out.status = Status::NotConverged;
+    // A liquid only just unstable at its own bubble point, whose split the flash cannot
+    // resolve (a gap closing at a critical point), keeps its ordinary bubble point.
     if (!image(s0, g0)) return;
+    out.status = Status::NotConverged;
     double h0 = g0 - s0;
     double s1 = g0, g1 = 0.0;
     for (int it = 0; it < kThreePhaseIterations; ++it) {
-        if (!image(s1, g1)) return;
+        // A step that leaves the gap is halved back towards the last point inside it.
+        int halvings = 0;
+        while (!image(s1, g1)) {
+            if (++halvings > kThreePhaseHalvings) return;
+            s1 = 0.5 * (s0 + s1);
+        }
         const double h1 = g1 - s1;
-        if (std::fabs(h1) < kThreePhaseTolerance * (byT ? 1.0 : 1.0)) {
+        if (std::fabs(h1) < kThreePhaseTolerance) {
             out.status = Status::Ok;
             out.threePhase = true;
             out.t = sat_.t;

@@ -132,6 +132,21 @@ bool TpFlash::finish(double t, double p, const std::vector<double>& z, int count
     return true;
 }
 
+int TpFlash::samePhase(int count, int& a) const {
+    for (a = 0; a < count; ++a)
+        for (int b = a + 1; b < count; ++b) {
+            if (phases_[a].kind != phases_[b].kind) continue;
+            double sa = 0, sb = 0, dist = 0;
+            for (int i : present_) {
+                sa += phases_[a].n[i];
+                sb += phases_[b].n[i];
+            }
+            for (int i : present_) dist += std::fabs(phases_[a].n[i] / sa - phases_[b].n[i] / sb);
+            if (dist < kSamePhase) return b;
+        }
+    return -1;
+}
+
 void TpFlash::solve(double t, double p, const std::vector<double>& z, FlashResult& out, bool allowVapour) {
     out.iterations = 0;
     presentOf(z);
@@ -201,8 +216,11 @@ void TpFlash::solve(double t, double p, const std::vector<double>& z, FlashResul
         int vanished = -1, iterations = 0;
         Status st = split_.solve(t, p, z, present_, phases_, count, vanished, iterations);
         out.iterations += iterations;
-        if (st != Status::Ok && count == 2 && pass == 0) {
-            // A second try from the trial itself without substitution.
+        int mergeInto = 0;
+        const bool collapsed = st != Status::Ok || vanished >= 0 || samePhase(count, mergeInto) >= 0;
+        if (count == 2 && pass == 0 && collapsed) {
+            // The stability test found a split that substitution lost (near a critical
+            // point it drifts to the trivial solution): once more from the trial itself.
             phases_[0].kind = ref;
             phases_[1].kind = tr->kind;
             startFromTrial(w, false);
@@ -215,20 +233,12 @@ void TpFlash::solve(double t, double p, const std::vector<double>& z, FlashResul
         }
         // Phases that vanished or merged into another are dropped.
         if (vanished < 0) {
-            for (int a = 0; a < count && vanished < 0; ++a)
-                for (int b = a + 1; b < count && vanished < 0; ++b) {
-                    if (phases_[a].kind != phases_[b].kind) continue;
-                    double sa = 0, sb = 0, dist = 0;
-                    for (int i : present_) {
-                        sa += phases_[a].n[i];
-                        sb += phases_[b].n[i];
-                    }
-                    for (int i : present_) dist += std::fabs(phases_[a].n[i] / sa - phases_[b].n[i] / sb);
-                    if (dist < kSamePhase) {
-                        for (int i : present_) phases_[a].n[i] += phases_[b].n[i];
-                        vanished = b;
-                    }
-                }
+            int a = 0;
+            const int b = samePhase(count, a);
+            if (b >= 0) {
+                for (int i : present_) phases_[a].n[i] += phases_[b].n[i];
+                vanished = b;
+            }
         }
         if (vanished >= 0) {
             for (int k = vanished; k + 1 < count; ++k) std::swap(phases_[k], phases_[k + 1]);

@@ -53,6 +53,8 @@ private:
                                     bool vapourTrial, bool liquidTrials, bool stopAtFirst);
     void presentOf(const std::vector<double>& z);
     void singlePhase(const std::vector<double>& z, PhaseKind kind, FlashResult& out);
+    // A phase of the same kind and composition as phase `a` (both returned), or -1.
+    int samePhase(int count, int& a) const;
     bool finish(double t, double p, const std::vector<double>& z, int count, FlashResult& out);
 
     ThermoModel& model_;

@@ -1,0 +1,141 @@
+// TP flash against physics: equal fugacities in every pair of phases, the material
+// balance, a Gibbs energy below the single phase's, the expected number of phases and,
+// where the parameters were fitted to it, the measured compositions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/solvers/equilibrium.hpp"
+#include "engine/solvers/tp_flash.hpp"
+#include "engine_test_support.hpp"
+
+namespace engine {
+namespace {
+
+using testing::fugacityMismatch;
+using testing::gibbs;
+using testing::package;
+
+struct FlashCase {
+    std::string package;
+    std::vector<std::string> components;
+    std::vector<double> z;
+    double t, p;
+    int vapours, liquids;
+};
+
+std::ostream& operator<<(std::ostream& os, const FlashCase& c) {
+    os << c.package << " T=" << c.t << " z=";
+    for (double v : c.z) os << v << " ";
+    return os;
+}
+
+void checkEquilibrium(ThermoModel& model, double t, double p, const std::vector<double>& z, const FlashResult& r) {
+    const std::size_t n = z.size();
+    // Material balance.
+    for (std::size_t i = 0; i < n; ++i) {
+        double s = 0.0;
+        for (const auto& ph : r.phases) s += ph.amount * ph.x[i];
+        EXPECT_NEAR(s, z[i], 1e-12) << "balance of component " << i;
+    }
+    double total = 0.0, g = 0.0;
+    for (const auto& ph : r.phases) {
+        EXPECT_GT(ph.amount, 0.0);
+        total += ph.amount;
+        g += ph.amount * gibbs(model, t, p, ph.x, ph.kind);
+    }
+    EXPECT_NEAR(total, 1.0, 1e-12);
+    for (std::size_t a = 0; a < r.phases.size(); ++a)
+        for (std::size_t b = a + 1; b < r.phases.size(); ++b)
+            EXPECT_LT(fugacityMismatch(model, t, p, r.phases[a].x, r.phases[a].kind, r.phases[b].x, r.phases[b].kind),
+                      1e-8)
+                << "phases " << a << " and " << b;
+    if (r.phases.size() > 1) {
+        const double single =
+            std::min(gibbs(model, t, p, z, PhaseKind::Liquid), gibbs(model, t, p, z, PhaseKind::Vapour));
+        EXPECT_LT(g, single - 1e-10);
+    }
+}
+
+class TpFlashCases : public ::testing::TestWithParam<FlashCase> {};
+
+TEST_P(TpFlashCases, EquilibriumOfTheExpectedPhases) {
+    const FlashCase& c = GetParam();
+    const auto pkg = package(c.package, c.components);
+    Equilibrium eq(*pkg.model);
+    auto model = pkg.model->clone();
+    FlashResult r;
+    eq.flash(c.t, c.p, c.z, r);
+    ASSERT_EQ(r.status, Status::Ok);
+    int v = 0, l = 0;
+    for (const auto& ph : r.phases) (ph.kind == PhaseKind::Vapour ? v : l)++;
+    EXPECT_EQ(v, c.vapours);
+    EXPECT_EQ(l, c.liquids);
+    checkEquilibrium(*model, c.t, c.p, c.z, r);
+    // Vapour first, then the liquids in their documented order.
+    if (!r.phases.empty() && v == 1) {
+        EXPECT_EQ(r.phases[0].kind, PhaseKind::Vapour);
+    }
+    if (l == 2) {
+        const auto& a = r.phases[r.phases.size() - 2].x;
+        const auto& b = r.phases.back().x;
+        EXPECT_TRUE(liquidFirst(a, b));
+    }
+    // The same flash again (warm state inside the solvers) gives the same answer.
+    FlashResult again;
+    eq.flash(c.t, c.p, c.z, again);
+    ASSERT_EQ(again.phases.size(), r.phases.size());
+    for (std::size_t k = 0; k < r.phases.size(); ++k) EXPECT_NEAR(again.phases[k].amount, r.phases[k].amount, 1e-10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, TpFlashCases,
+    ::testing::Values(
+        FlashCase{"NRTL", {"Ethanol", "Water"}, {0.5, 0.5}, 355.0, 101325.0, 1, 1},
+        FlashCase{"NRTL", {"Ethanol", "Water"}, {0.5, 0.5}, 340.0, 101325.0, 0, 1},
+        FlashCase{"NRTL", {"Ethanol", "Water"}, {0.5, 0.5}, 370.0, 101325.0, 1, 0},
+        FlashCase{"NRTL-LLE", {"Water", "1-Butanol"}, {0.75, 0.25}, 298.15, 101325.0, 0, 2},
+        FlashCase{"NRTL", {"Water", "1-Butanol"}, {0.8, 0.2}, 360.0, 101325.0, 0, 2},
+        FlashCase{"NRTL", {"Water", "1-Butanol"}, {0.3, 0.7}, 380.0, 101325.0, 1, 1},
+        FlashCase{"NRTL-LLE", {"Water", "Ethanol", "Benzene"}, {0.4, 0.1, 0.5}, 298.15, 101325.0, 0, 2},
+        FlashCase{"NRTL-LLE", {"Water", "Ethanol", "Benzene"}, {0.3, 0.15, 0.55}, 338.0, 101325.0, 1, 2},
+        FlashCase{"UNIQUAC", {"Water", "1-Propanol"}, {0.5, 0.5}, 361.0, 101325.0, 1, 1},
+        FlashCase{"Ideal", {"Benzene", "Toluene"}, {0.5, 0.5}, 368.0, 101325.0, 1, 1},
+        FlashCase{"Peng-Robinson", {"Methane", "Ethane", "Propane"}, {0.5, 0.3, 0.2}, 230.0, 3e6, 1, 1},
+        FlashCase{"Peng-Robinson", {"Benzene", "Toluene"}, {0.5, 0.5}, 368.0, 101325.0, 1, 1},
+        FlashCase{"SRK", {"Propane", "n-Butane"}, {0.5, 0.5}, 300.0, 6e5, 1, 1},
+        FlashCase{"SRK", {"Propane", "n-Butane"}, {0.5, 0.5}, 300.0, 2e6, 0, 1}));
+
+TEST(LiquidLiquid, NrtlLleReproducesTheFittedMutualSolubilities) {
+    // The derived set reproduces the 25 C solubilities it was solved for.
+    struct Target {
+        std::string other;
+        double aqueous, organic;  // mole fraction of water in each liquid
+    };
+    for (const Target& tg : {Target{"1-Butanol", 0.980948, 0.511716}, Target{"Benzene", 0.999627, 0.00311}}) {
+        const auto pkg = package("NRTL-LLE", {"Water", tg.other});
+        Equilibrium eq(*pkg.model);
+        FlashResult r;
+        const double z = 0.5 * (tg.aqueous + tg.organic);
+        eq.flash(298.15, 101325.0, {z, 1 - z}, r);
+        ASSERT_EQ(r.status, Status::Ok);
+        ASSERT_EQ(r.phases.size(), 2u) << tg.other;
+        // Water-rich first: the earliest component (water) is larger in the first liquid.
+        EXPECT_NEAR(r.phases[0].x[0], tg.aqueous, 2e-5) << tg.other;
+        EXPECT_NEAR(r.phases[1].x[0], tg.organic, 2e-5) << tg.other;
+    }
+}
+
+TEST(InvalidInput, FlashOfSomethingThatIsNoMixtureSaysSo) {
+    const auto pkg = package("NRTL", {"Water", "Ethanol"});
+    Equilibrium eq(*pkg.model);
+    FlashResult r;
+    eq.flash(300.0, 101325.0, {0.0, 0.0}, r);
+    EXPECT_EQ(r.status, Status::InvalidInput);
+    SaturationPoint s;
+    eq.bubble(SaturationSpec::Temperature, 101325.0, {0.0, 0.0}, s);
+    EXPECT_EQ(s.status, Status::InvalidInput);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,245 @@
+// Bubble and dew points against physics: equal fugacities of the coexisting phases,
+// pure-component limits, the dew point never below the bubble point, and published points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/models/gamma_phi_model.hpp"
+#include "engine/solvers/equilibrium.hpp"
+#include "engine/units.hpp"
+#include "engine_test_support.hpp"
+
+namespace engine {
+namespace {
+
+using testing::fugacityMismatch;
+using testing::package;
+
+constexpr double kAtm = 101325.0;
+constexpr double kLnFugacityTolerance = 1e-8;
+
+struct SaturationCase {
+    std::string package;
+    std::string a, b;
+    SaturationSpec spec;
+    double fixed;  // P (Pa) for a temperature, T (K) for a pressure
+};
+
+std::ostream& operator<<(std::ostream& os, const SaturationCase& c) {
+    return os << c.package << " " << c.a << "-" << c.b << (c.spec == SaturationSpec::Temperature ? " at P " : " at T ")
+              << c.fixed;
+}
+
+class BinarySaturation : public ::testing::TestWithParam<SaturationCase> {};
+
+// Over the whole composition range: each bubble and dew point has equal fugacities,
+// a normalised incipient phase and bubble <= dew (in T; >= in P); both ends are the pure
+// component's saturation point, with bubble = dew.
+TEST_P(BinarySaturation, CoexistingPhasesHaveEqualFugacities) {
+    const SaturationCase& c = GetParam();
+    const auto pkg = package(c.package, {c.a, c.b});
+    Equilibrium eq(*pkg.model);
+    auto model = pkg.model->clone();
+    const bool byT = c.spec == SaturationSpec::Temperature;
+    SaturationPoint bubble, dew;
+    std::vector<double> ends[2];
+    for (int k = 0; k <= 40; ++k) {
+        double x = k / 40.0;
+        if (k == 0) x = 1e-12;
+        if (k == 40) x = 1.0 - 1e-12;
+        const std::vector<double> z{x, 1.0 - x};
+        eq.bubble(c.spec, c.fixed, z, bubble);
+        eq.dew(c.spec, c.fixed, z, dew);
+        ASSERT_EQ(bubble.status, Status::Ok) << "x = " << x;
+        ASSERT_EQ(dew.status, Status::Ok) << "x = " << x;
+        double sy = 0, sx = 0;
+        for (int i = 0; i < 2; ++i) {
+            sy += bubble.incipient[i];
+            sx += dew.incipient[i];
+        }
+        EXPECT_NEAR(sy, 1.0, 1e-12);
+        EXPECT_NEAR(sx, 1.0, 1e-12);
+        if (!bubble.threePhase) {
+            EXPECT_LT(fugacityMismatch(*model, bubble.t, bubble.p, z, PhaseKind::Liquid, bubble.incipient,
+                                       PhaseKind::Vapour),
+                      kLnFugacityTolerance)
+                << "bubble at x = " << x;
+        } else {
+            // Inside the gap z is no phase; the two liquids and the vapour coexist.
+            EXPECT_LT(fugacityMismatch(*model, bubble.t, bubble.p, bubble.liquid1, PhaseKind::Liquid, bubble.liquid2,
+                                       PhaseKind::Liquid),
+                      kLnFugacityTolerance);
+            EXPECT_LT(fugacityMismatch(*model, bubble.t, bubble.p, bubble.liquid1, PhaseKind::Liquid,
+                                       bubble.incipient, PhaseKind::Vapour),
+                      kLnFugacityTolerance);
+        }
+        EXPECT_LT(fugacityMismatch(*model, dew.t, dew.p, dew.incipient, PhaseKind::Liquid, z, PhaseKind::Vapour),
+                  kLnFugacityTolerance)
+            << "dew at x = " << x;
+        if (byT) {
+            EXPECT_LE(bubble.t, dew.t + 1e-9) << "x = " << x;
+        } else {
+            EXPECT_GE(bubble.p, dew.p * (1 - 1e-12)) << "x = " << x;
+        }
+        if (k == 0 || k == 40) {
+            const double s = byT ? bubble.t : bubble.p;
+            const double sd = byT ? dew.t : dew.p;
+            EXPECT_NEAR(s, sd, 1e-6 * s) << "pure end x = " << x;
+        }
+    }
+    // The pure ends agree with the exactly pure saturation point.
+    for (const std::vector<double>& pure : {std::vector<double>{1.0, 0.0}, std::vector<double>{0.0, 1.0}}) {
+        eq.bubble(c.spec, c.fixed, pure, bubble);
+        eq.dew(c.spec, c.fixed, pure, dew);
+        ASSERT_EQ(bubble.status, Status::Ok);
+        ASSERT_EQ(dew.status, Status::Ok);
+        EXPECT_NEAR(byT ? bubble.t : bubble.p, byT ? dew.t : dew.p, 1e-9 * (byT ? bubble.t : bubble.p));
+        const std::vector<double> nearly = pure[0] == 1.0 ? std::vector<double>{1 - 1e-12, 1e-12}
+                                                          : std::vector<double>{1e-12, 1 - 1e-12};
+        SaturationPoint b2;
+        eq.bubble(c.spec, c.fixed, nearly, b2);
+        EXPECT_NEAR(byT ? b2.t : b2.p, byT ? bubble.t : bubble.p, 1e-6 * (byT ? bubble.t : bubble.p));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, BinarySaturation,
+    ::testing::Values(SaturationCase{"NRTL", "Ethanol", "Water", SaturationSpec::Temperature, kAtm},
+                      SaturationCase{"NRTL", "Ethanol", "Water", SaturationSpec::Pressure, 343.15},
+                      SaturationCase{"NRTL", "Water", "1-Butanol", SaturationSpec::Temperature, kAtm},
+                      SaturationCase{"NRTL-LLE", "Water", "1-Butanol", SaturationSpec::Temperature, kAtm},
+                      SaturationCase{"NRTL", "Water", "1-Butanol", SaturationSpec::Pressure, 353.15},
+                      SaturationCase{"UNIQUAC", "Water", "1-Propanol", SaturationSpec::Temperature, kAtm},
+                      SaturationCase{"Ideal", "Benzene", "Toluene", SaturationSpec::Temperature, kAtm},
+                      SaturationCase{"Peng-Robinson", "Benzene", "Toluene", SaturationSpec::Temperature, kAtm},
+                      SaturationCase{"Peng-Robinson", "Benzene", "Toluene", SaturationSpec::Pressure, 373.15},
+                      SaturationCase{"SRK", "Propane", "n-Butane", SaturationSpec::Temperature, 1e6},
+                      SaturationCase{"Peng-Robinson", "Methane", "Ethane", SaturationSpec::Pressure, 180.0}));
+
+double bubbleT(Equilibrium& eq, double x) {
+    SaturationPoint b;
+    eq.bubble(SaturationSpec::Temperature, kAtm, {x, 1.0 - x}, b);
+    EXPECT_EQ(b.status, Status::Ok);
+    return b.t;
+}
+
+TEST(PublishedPoints, NrtlEthanolWaterAzeotrope) {
+    // Measured: 78.17 C at 0.895 mole fraction ethanol; these parameters put it near
+    // 78.1 C and 0.88.
+    const auto pkg = package("NRTL", {"Ethanol", "Water"});
+    Equilibrium eq(*pkg.model);
+    double lo = 0.7, hi = 0.99;
+    for (int it = 0; it < 80; ++it) {
+        const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+        if (bubbleT(eq, m1) < bubbleT(eq, m2)) hi = m2;
+        else lo = m1;
+    }
+    const double x = 0.5 * (lo + hi);
+    SaturationPoint b, d;
+    eq.bubble(SaturationSpec::Temperature, kAtm, {x, 1 - x}, b);
+    eq.dew(SaturationSpec::Temperature, kAtm, {x, 1 - x}, d);
+    EXPECT_NEAR(celsiusFromKelvin(b.t), 78.1, 0.1);
+    EXPECT_NEAR(x, 0.88, 0.02);
+    // At the azeotrope the vapour is the liquid and bubble = dew.
+    EXPECT_NEAR(b.incipient[0], x, 1e-4);
+    EXPECT_NEAR(d.t, b.t, 1e-6);
+    // And exactly at it and 1e-7 beside it nothing fails.
+    for (double dx : {-1e-7, 0.0, 1e-7}) {
+        SaturationPoint p;
+        eq.dew(SaturationSpec::Temperature, kAtm, {x + dx, 1 - x - dx}, p);
+        EXPECT_EQ(p.status, Status::Ok);
+        eq.bubble(SaturationSpec::Temperature, kAtm, {x + dx, 1 - x - dx}, p);
+        EXPECT_EQ(p.status, Status::Ok);
+    }
+}
+
+TEST(PublishedPoints, WaterButanolHeterogeneousAzeotropeIsFlat) {
+    // Inside the liquid-liquid gap every bubble point is the three-phase point: one
+    // temperature, one vapour (measured near 92.7 C, y(water) about 0.75).
+    for (const char* name : {"NRTL", "NRTL-LLE"}) {
+        const auto pkg = package(name, {"Water", "1-Butanol"});
+        Equilibrium eq(*pkg.model);
+        SaturationPoint first, b;
+        eq.bubble(SaturationSpec::Temperature, kAtm, {0.8, 0.2}, first);
+        ASSERT_EQ(first.status, Status::Ok) << name;
+        ASSERT_TRUE(first.threePhase) << name;
+        EXPECT_NEAR(celsiusFromKelvin(first.t), 92.7, 1.5) << name;
+        EXPECT_NEAR(first.incipient[0], 0.75, 0.03) << name;
+        for (double x : {0.7, 0.75, 0.85, 0.9}) {
+            eq.bubble(SaturationSpec::Temperature, kAtm, {x, 1 - x}, b);
+            ASSERT_EQ(b.status, Status::Ok);
+            EXPECT_TRUE(b.threePhase) << x;
+            EXPECT_NEAR(b.t, first.t, 1e-7) << x;
+            EXPECT_NEAR(b.incipient[0], first.incipient[0], 1e-7) << x;
+        }
+        // Outside the gap an ordinary bubble point, above the three-phase line.
+        eq.bubble(SaturationSpec::Temperature, kAtm, {0.2, 0.8}, b);
+        EXPECT_FALSE(b.threePhase);
+        EXPECT_GT(b.t, first.t);
+    }
+}
+
+TEST(PublishedPoints, PengRobinsonVapourPressuresFollowTheCorrelation) {
+    // For non-polar components PR's vapour pressure lies within about 2 % of DIPPR-101
+    // from the normal boiling point up to near the critical point (below a reduced
+    // temperature of about 0.65 PR's alpha function drifts further).
+    for (const char* name : {"Benzene", "Toluene", "n-Hexane", "n-Heptane", "Cyclohexane", "Propane", "n-Butane",
+                             "n-Pentane", "o-Xylene"}) {
+        const auto pkg = package("Peng-Robinson", {name});
+        Equilibrium eq(*pkg.model);
+        const Component& c = pkg.components.front();
+        const VapourPressure psat(c);
+        for (double t : {c.tb, 0.65 * c.tc, 0.7 * c.tc, 0.8 * c.tc, 0.9 * c.tc}) {
+            const double tr = t / c.tc;
+            SaturationPoint b;
+            eq.bubble(SaturationSpec::Pressure, t, {1.0}, b);
+            ASSERT_EQ(b.status, Status::Ok) << name << " Tr " << tr;
+            EXPECT_NEAR(b.p / std::exp(psat.lnP(t)), 1.0, 0.02) << name << " Tr " << tr;
+        }
+    }
+}
+
+TEST(PublishedPoints, BenzeneTolueneWithPengRobinson) {
+    // Nearly ideal: PR and Raoult's law with the DIPPR pressures agree within a few
+    // tenths of a kelvin; the ends are the normal boiling points.
+    const auto pr = package("Peng-Robinson", {"Benzene", "Toluene"});
+    const auto ideal = package("Ideal", {"Benzene", "Toluene"});
+    Equilibrium a(*pr.model), b(*ideal.model);
+    for (double x : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        SaturationPoint pa, pb;
+        a.bubble(SaturationSpec::Temperature, kAtm, {x, 1 - x}, pa);
+        b.bubble(SaturationSpec::Temperature, kAtm, {x, 1 - x}, pb);
+        ASSERT_EQ(pa.status, Status::Ok);
+        EXPECT_NEAR(pa.t, pb.t, 0.6) << x;
+        EXPECT_NEAR(pa.incipient[0], pb.incipient[0], 0.01) << x;
+    }
+    SaturationPoint p;
+    a.bubble(SaturationSpec::Temperature, kAtm, {1.0, 0.0}, p);
+    EXPECT_NEAR(p.t, pr.components[0].tb, 0.6);
+    a.bubble(SaturationSpec::Temperature, kAtm, {0.0, 1.0}, p);
+    EXPECT_NEAR(p.t, pr.components[1].tb, 0.6);
+}
+
+TEST(SaturationLimits, AboveTheCriticalRegionThereIsNoBubblePoint) {
+    // Methane-ethane at 10 MPa lies above the mixture's critical locus for an equimolar
+    // mixture; a pure component above its critical pressure has no saturation either.
+    const auto pr = package("Peng-Robinson", {"Methane", "Ethane"});
+    Equilibrium eq(*pr.model);
+    SaturationPoint p;
+    eq.bubble(SaturationSpec::Temperature, 1e7, {0.5, 0.5}, p);
+    EXPECT_NE(p.status, Status::Ok);
+    eq.dew(SaturationSpec::Temperature, 1e7, {0.5, 0.5}, p);
+    EXPECT_NE(p.status, Status::Ok);
+    eq.bubble(SaturationSpec::Temperature, 6e6, {0.0, 1.0}, p);
+    EXPECT_NE(p.status, Status::Ok);
+    eq.bubble(SaturationSpec::Pressure, 320.0, {0.0, 1.0}, p);
+    EXPECT_NE(p.status, Status::Ok);
+    // An activity model has no liquid above the highest critical temperature.
+    const auto nrtl = package("NRTL", {"Ethanol", "Water"});
+    Equilibrium e2(*nrtl.model);
+    e2.bubble(SaturationSpec::Temperature, 1e8, {0.5, 0.5}, p);
+    EXPECT_NE(p.status, Status::Ok);
+}
+
+}  // namespace
+}  // namespace engine
