@@ -161,13 +161,20 @@ standalone::PlacedExtension& driveSavedCase(standalone::Host& host, const fs::pa
 }
 
 std::optional<std::string> DiagramView::failure() const {
-    if (infoText != "OK") return infoText.empty() ? std::string("the information bar is empty") : infoText;
-    if (!scene) return std::string("the extension built no plot");
-    if (computedPoints == 0) {
-        if (ternary) return std::string("No point of the diagram could be computed: no two-phase region was found");
-        return std::string("No point of the diagram could be computed") + (firstPointError.empty() ? "" : ": " + firstPointError);
+    std::string why;
+    if (infoText != "OK") why = infoText.empty() ? std::string("the information bar is empty") : infoText;
+    // A table whose every point failed says more than the bar does (which may ask for an
+    // update when the failed build left the inputs marked as changed).
+    if (rows > 0 && computedPoints == 0) {
+        why += why.empty() ? "No" : "; no";
+        why += " point of the diagram could be computed";
+        if (ternary) why += ": no two-phase region was found";
+        else if (!firstPointError.empty()) why += ": " + firstPointError;
+    } else if (why.empty() && !scene) {
+        why = "the extension built no plot";
     }
-    return std::nullopt;
+    if (why.empty()) return std::nullopt;
+    return why;
 }
 
 DiagramView readDiagramView(standalone::PlacedExtension& extension) {

@@ -87,7 +87,10 @@ int runPlotCommand(const std::vector<std::string>& args) {
             return kExitFailed;
         }
         // The report goes first: when it fails, no folder is written at all.
-        if (!report.empty()) std::cout << "Report: " << saveReport(extension, report).string() << '\n';
+        if (!report.empty()) {
+            const auto written = saveReport(extension, report);
+            std::cout << "Report: " << written.string() << '\n';
+        }
         writeOutputFolder(folder, diagramFiles(view));
         std::cout << "Wrote " << (folder / "plot.png").string() << ", plot.svg, table.csv" << std::endl;
     } catch (const std::exception& e) {  // bad input, a host that cannot be set up, a file that cannot be written

@@ -126,11 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadPlot{"MissingPressure", with({"--diagram", "txy"}, kEthanolWater), "dovrane plot: Provide pressure"},
         BadPlot{"MissingTernaryCondition", {"--package", "NRTL-LLE", "--components", "Water,Ethanol,Benzene", "--diagram", "lle", "--temperature", "25"},
                 "dovrane plot: Provide pressure AND temperature"},
-        BadPlot{"NoPointAtThisPressure", with({"--diagram", "txy", "--pressure", "1e9"}, kEthanolWater), "dovrane plot: "},
+        BadPlot{"NoPointAtThisPressure", with({"--diagram", "txy", "--pressure", "1e9"}, kEthanolWater), "point of the diagram could be computed: Pressure out of range"},
         BadPlot{"ConditionThatDoesNotApply", with({"--diagram", "txy", "--pressure", "101.325", "--temperature", "80"}, kEthanolWater),
                 "give --pressure, not --temperature"},
         BadPlot{"OneComponent", {"--components", "Ethanol", "--diagram", "txy", "--pressure", "101.325"}, "needs two components"},
         BadPlot{"SameComponentTwice", {"--components", "Ethanol,ethanol", "--diagram", "txy", "--pressure", "101.325"}, "named twice"},
+        BadPlot{"ReportThatCannotBeWritten", with({"--diagram", "txy", "--pressure", "101.325", "--report", "missing/report.txt"}, kEthanolWater),
+                "was not written"},
         BadPlot{"DamagedCase", {"--case", "no-such-case.json"}, "no-such-case.json"}),
     [](const auto& info) { return std::string(info.param.name); });
 
