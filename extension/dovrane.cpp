@@ -181,52 +181,44 @@ std::int32_t Dovrane::initialize(const com::Ptr<host::ExtensionContainer>& conta
 void Dovrane::onVariableChanged(com::Unknown* msgvar) {
     try {
         const std::string tag = tagOf(msgvar);
+        AuxiliarClass& aux = auxiliary();
         if (isOneOf(tag, {"BinOptions", "Nsteps", "TernOptions", "Tabpage", "Increment", "DeltaX"})) {
-            AuxiliarClass& aux = auxiliary();
             aux.enoughtocalc();
             aux.varchanged = true;
             aux.enoughtocalc();
             aux.UpdateInfoBar();
         } else if (isOneOf(tag, {"Fractions", "Fractions(ter)", "Tter", "Pter"})) {
-            AuxiliarClass& aux = auxiliary();
             aux.enoughtocalc();
             aux.varchanged = true;
             aux.enoughtocalc();
             aux.UpdateInfoBar();
             onExecute(false);
         } else if (tag == "MsgPlot") {
-            AuxiliarClass& aux = auxiliary();
             aux.enoughtocalc();
             aux.shouldIPlot(tabPage());
             aux.UpdateInfoBar();
         } else if (tag == "msgaddcomp") {
-            AuxiliarClass& aux = auxiliary();
             aux.enoughtocalc();
             aux.changeElementFromTo(true);
             aux.UpdateInfoBar();
             onExecute(false);
         } else if (tag == "msgdelcomp") {
-            AuxiliarClass& aux = auxiliary();
             aux.enoughtocalc();
             aux.changeElementFromTo(false);
             aux.UpdateInfoBar();
         } else if (tag == "msgshowtable") {
-            AuxiliarClass& aux = auxiliary();
             aux.enoughtocalc();
             aux.shouldIPlot(plotrequest::kTable);
         } else if (tag == "msgsettings") {
-            AuxiliarClass& aux = auxiliary();
             const bool binaryPage = ref(aux.tabpage, "tabpage").GetValue() == 0;
             aux.enoughtocalc();
             ref(hycontainer, "hycontainer").ShowView(binaryPage ? "psettings" : "ptersettings");
             aux.UpdateInfoBar();
         } else if (tag == "msgprinttable") {
-            AuxiliarClass& aux = auxiliary();
             aux.enoughtocalc();
             aux.printtable();
             aux.UpdateInfoBar();
         } else if (tag == "Pbin" || tag == "Tbin") {
-            AuxiliarClass& aux = auxiliary();
             aux.enoughtocalc();
             aux.updateStateVars(tag == "Pbin" ? 0 : 1);
             aux.plotcomplete = false;
