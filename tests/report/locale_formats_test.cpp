@@ -9,6 +9,11 @@
 
 #include "report_host.hpp"
 
+// glibc's newlocale keeps its copy of $LOCPATH (an argz list) and never frees it. These
+// tests set LOCPATH to find the locale generated for them, so sanitizer builds are told
+// that this one leak is the C library's.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace dovrane::testing {
 namespace {
 
