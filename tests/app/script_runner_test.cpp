@@ -109,6 +109,20 @@ TEST_F(ScriptTest, BinarySelectionOnAThreeComponentPackageShowsTheReadinessOfThe
     EXPECT_FALSE(host->extensions().back()->container().real("Tbin")->editable());
 }
 
+TEST_F(ScriptTest, APackageChangeReachesThePlacedExtension) {
+    ASSERT_EQ(run("package NRTL, Water, Ethanol, Benzene\nplace\n"
+                  "text selectedComp Water\npress msgaddcomp\ntext selectedComp Ethanol\npress msgaddcomp\n"
+                  "package NRTL, Water, Benzene, Acetone\n"
+                  "show Compb\nshow componentnames\nshow auxcomps\nshow Infotext\n"),
+              "");
+    const auto lines = shown();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].second, (nlohmann::json{"Water"}));  // the removed Ethanol left the selection
+    EXPECT_EQ(lines[1].second, (nlohmann::json{"Benzene", "Acetone"}));  // the added Acetone is offered
+    EXPECT_EQ(lines[2].second, (nlohmann::json{"Water", "Benzene", "Acetone"}));
+    EXPECT_EQ(lines[3].second, "Not enough components selected");
+}
+
 TEST_F(ScriptTest, ShowPrintsEveryKindOfValueAsJson) {
     useLinearFluid();
     ASSERT_EQ(run(std::string("place\n") + kPickAB +
