@@ -20,11 +20,18 @@ constexpr double kSplitMargin = 25.0;
 GammaPhiModel::GammaPhiModel(std::vector<Component> components, std::unique_ptr<ActivityModel> activity)
     : ThermoModel(std::move(components)), activity_(std::move(activity)) {
     for (const auto& c : this->components()) psat_.emplace_back(c);
+    lnPsat_.assign(psat_.size(), 0.0);
+    dlnPsat_.assign(psat_.size(), 0.0);
     if (!activity_->ideal()) scanLiquidSplits();
 }
 
 GammaPhiModel::GammaPhiModel(const GammaPhiModel& other)
-    : ThermoModel(other), activity_(other.activity_->clone()), psat_(other.psat_), splits_(other.splits_) {}
+    : ThermoModel(other),
+      activity_(other.activity_->clone()),
+      psat_(other.psat_),
+      splits_(other.splits_),
+      lnPsat_(other.lnPsat_),
+      dlnPsat_(other.dlnPsat_) {}
 
 void GammaPhiModel::scanLiquidSplits() {
     const int n = size();
@@ -71,11 +78,17 @@ double GammaPhiModel::lnPhi(double t, double p, const double* x, PhaseKind kind,
         return 1.0;
     }
     activity_->lnGamma(t, x, lnPhi, d.dT, d.dN);
-    const double lnp = std::log(p);
+    if (t != cachedT_) {
+        cachedT_ = t;
+        for (int i = 0; i < n; ++i) lnPsat_[i] = psat_[i].lnP(t, dlnPsat_[i]);
+    }
+    if (p != cachedP_) {
+        cachedP_ = p;
+        lnP_ = std::log(p);
+    }
     for (int i = 0; i < n; ++i) {
-        double dlnPsat = 0.0;
-        lnPhi[i] += psat_[i].lnP(t, dlnPsat) - lnp;
-        if (d.dT) d.dT[i] += dlnPsat;
+        lnPhi[i] += lnPsat_[i] - lnP_;
+        if (d.dT) d.dT[i] += dlnPsat_[i];
         if (d.dP) d.dP[i] = -1.0 / p;
     }
     return 0.0;

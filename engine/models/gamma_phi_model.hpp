@@ -39,6 +39,9 @@ private:
     std::unique_ptr<ActivityModel> activity_;
     std::vector<VapourPressure> psat_;
     std::vector<SplitRange> splits_;
+    // ln Psat and its T-derivative at the last temperature, ln P at the last pressure.
+    double cachedT_ = -1.0, cachedP_ = -1.0, lnP_ = 0.0;
+    std::vector<double> lnPsat_, dlnPsat_;
 };
 
 }  // namespace engine

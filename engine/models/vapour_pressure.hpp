@@ -27,6 +27,7 @@ private:
     bool dippr_ = true;
     double a_ = 0, b_ = 0, c_ = 0, d_ = 0, e_ = 0;
     double tMin_ = 0, tMax_ = 0;
+    int integralE_ = -1;  // e_ when it is one of the integers power() handles, else -1
 };
 
 }  // namespace engine

@@ -12,6 +12,10 @@ constexpr int kThreePhaseIterations = 40;
 constexpr int kThreePhaseHalvings = 20;
 // Restarts of a dew point whose vapour turned out unstable against a liquid.
 constexpr int kDewRestarts = 3;
+// A composition on the last three-phase tie line (within this distance, and this share
+// away from either liquid) has the same three-phase bubble point.
+constexpr double kTieLineTolerance = 1e-12;
+constexpr double kTieLineMargin = 1e-9;
 }  // namespace
 
 Equilibrium::Equilibrium(const ThermoModel& prototype)
@@ -26,10 +30,30 @@ void Equilibrium::flash(double t, double p, const std::vector<double>& z, FlashR
     flash_.solve(t, p, z, out);
 }
 
+bool Equilibrium::onCachedTieLine(SaturationSpec spec, double fixed, const std::vector<double>& z) const {
+    if (!cache_.valid || cache_.spec != spec || cache_.fixed != fixed) return false;
+    const auto& a = cache_.point.liquid1;
+    const auto& b = cache_.point.liquid2;
+    std::size_t widest = 0;
+    for (std::size_t i = 1; i < z.size(); ++i)
+        if (std::fabs(a[i] - b[i]) > std::fabs(a[widest] - b[widest])) widest = i;
+    const double span = b[widest] - a[widest];
+    if (!(std::fabs(span) > 0.0)) return false;
+    const double lambda = (z[widest] - a[widest]) / span;
+    if (!(lambda > kTieLineMargin && lambda < 1.0 - kTieLineMargin)) return false;
+    for (std::size_t i = 0; i < z.size(); ++i)
+        if (std::fabs(z[i] - (a[i] + lambda * (b[i] - a[i]))) > kTieLineTolerance) return false;
+    return true;
+}
+
 void Equilibrium::bubble(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out) {
     out.threePhase = false;
     out.liquid1.clear();
     out.liquid2.clear();
+    if (onCachedTieLine(spec, fixed, z)) {
+        out = cache_.point;
+        return;
+    }
     saturation_.solve(SaturationKind::Bubble, spec, fixed, z, sat_);
     out.status = sat_.status;
     out.t = sat_.t;
@@ -48,11 +72,15 @@ void Equilibrium::threePhaseBubble(SaturationSpec spec, double fixed, const std:
     const bool byT = spec == SaturationSpec::Temperature;
     // h(s) = (bubble point of the first liquid of the split at s) - s, by secant steps;
     // s is T or ln P.
+    bool haveSplit = false;
     auto image = [&](double s, double& result) {
         const double t = byT ? s : fixed;
         const double p = byT ? fixed : std::exp(s);
-        flash_.solve(t, p, z, lle_, false);
-        if (lle_.status != Status::Ok || lle_.phases.size() != 2) return false;
+        // Each step moves T or P a little: carry the last split over, and analyse
+        // stability afresh only when that fails.
+        if (!haveSplit || !flash_.resplit(t, p, z, lle_)) flash_.solve(t, p, z, lle_, false);
+        haveSplit = lle_.status == Status::Ok && lle_.phases.size() == 2;
+        if (!haveSplit) return false;
         xI_ = lle_.phases[0].x;
         saturation_.solve(SaturationKind::Bubble, spec, fixed, xI_, sat_);
         if (sat_.status != Status::Ok) return false;
@@ -83,6 +111,10 @@ void Equilibrium::threePhaseBubble(SaturationSpec spec, double fixed, const std:
             out.incipient = sat_.incipient;
             out.liquid1 = lle_.phases[0].x;
             out.liquid2 = lle_.phases[1].x;
+            cache_.valid = true;
+            cache_.spec = spec;
+            cache_.fixed = fixed;
+            cache_.point = out;
             return;
         }
         double next = g1;
@@ -103,7 +135,7 @@ void Equilibrium::dew(SaturationSpec spec, double fixed, const std::vector<doubl
         // A dew point whose vapour is unstable against some other liquid is not the first
         // appearance of liquid: start again from that liquid.
         if (!model_->liquidSplitPossible(sat_.t, z.data())) break;
-        if (flash_.vapourStable(sat_.t, sat_.p, z, w_)) break;
+        if (flash_.vapourStable(sat_.t, sat_.p, z, sat_.incipient, w_)) break;
         const double start = spec == SaturationSpec::Temperature ? sat_.t : sat_.p;
         saturation_.solveFrom(SaturationKind::Dew, spec, fixed, z, start, w_, sat_);
     }

@@ -37,12 +37,24 @@ public:
 private:
     void threePhaseBubble(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out);
 
+    // Whether z lies between the two liquids of the last three-phase bubble point found at
+    // the same specification; every such composition shares it.
+    bool onCachedTieLine(SaturationSpec spec, double fixed, const std::vector<double>& z) const;
+
+    struct ThreePhaseCache {
+        bool valid = false;
+        SaturationSpec spec = SaturationSpec::Temperature;
+        double fixed = 0;
+        SaturationPoint point;
+    };
+
     std::unique_ptr<ThermoModel> model_;
     SaturationSolver saturation_;
     TpFlash flash_;
     SaturationResult sat_;
     FlashResult lle_;
     std::vector<double> w_, xI_;
+    ThreePhaseCache cache_;
 };
 
 }  // namespace engine

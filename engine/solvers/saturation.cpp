@@ -13,6 +13,10 @@ constexpr int kMaxNewton = 60;
 // Residual targets: ln-fugacity equality and the closure of the incipient phase.
 constexpr double kFugacityTolerance = 1e-11;
 constexpr double kClosureTolerance = 1e-12;
+// The quadratic-convergence exit: a step below kFinalStep taken from a residual below
+// kFinalResidual.
+constexpr double kFinalStep = 1e-7;
+constexpr double kFinalResidual = 1e-5;
 // Newton step limits: ln T moves at most 5 % per step (about 15 K near ambient), ln P 40 %.
 constexpr double kMaxStepLnT = 0.05;
 constexpr double kMaxStepLnP = 0.4;
@@ -122,6 +126,12 @@ bool SaturationSolver::coldStart(SaturationKind kind, SaturationSpec spec, doubl
     return true;
 }
 
+Status SaturationSolver::accept(double t, double zl, double zv) const {
+    if (std::fabs(zl - zv) < kTrivialZ) return Status::NoSolution;
+    if (t < tLow_ || t > tHigh_) return Status::NoSolution;
+    return Status::Ok;
+}
+
 Status SaturationSolver::newton(SaturationKind kind, SaturationSpec spec, double fixed,
                                 const std::vector<double>& z, int& iterations) {
     const int m = static_cast<int>(idx_.size());
@@ -129,8 +139,8 @@ Status SaturationSolver::newton(SaturationKind kind, SaturationSpec spec, double
     const bool bubble = kind == SaturationKind::Bubble;
     const bool byT = spec == SaturationSpec::Temperature;
     const bool idealV = model_.idealVapour();
-    double tLow = 0, tHigh = 0;
-    model_.temperatureLimits(z.data(), tLow, tHigh);
+    model_.temperatureLimits(z.data(), tLow_, tHigh_);
+    const double tLow = tLow_, tHigh = tHigh_;
     double zl = 0.0, zv = 0.0;
     for (int it = 1; it <= kMaxNewton; ++it) {
         iterations = it;
@@ -167,11 +177,7 @@ Status SaturationSolver::newton(SaturationKind kind, SaturationSpec spec, double
         const double closure = sum - 1.0;
         rhs_[m] = -closure;
         if (!std::isfinite(worst) || !std::isfinite(closure)) return Status::NotConverged;
-        if (worst < kFugacityTolerance && std::fabs(closure) < kClosureTolerance) {
-            if (std::fabs(zl - zv) < kTrivialZ) return Status::NoSolution;
-            if (t < tLow || t > tHigh) return Status::NoSolution;
-            return Status::Ok;
-        }
+        if (worst < kFugacityTolerance && std::fabs(closure) < kClosureTolerance) return accept(t, zl, zv);
         // Jacobian of (F_i, closure) in (ln K_a, ln S).
         for (int a = 0; a < m; ++a) {
             const int i = idx_[a];
@@ -191,15 +197,46 @@ Status SaturationSolver::newton(SaturationKind kind, SaturationSpec spec, double
             last[b] = bubble ? other[j] * sum : -other[j] * sum;
         }
         last[m] = 0.0;
-        if (!numerics::solveLinear(jac_.data(), rhs_.data(), dim)) return Status::NotConverged;
+        if (bubble && idealV) {
+            // The Jacobian is [I c; Y^T 0]: eliminate the ln K block directly.
+            double num = -rhs_[m], den = 0.0;
+            for (int a = 0; a < m; ++a) {
+                const int i = idx_[a];
+                const double yi = other[i] * sum;
+                num += yi * rhs_[a];
+                den += yi * jac_[static_cast<std::size_t>(a * dim + m)];
+            }
+            if (!(std::fabs(den) > 0.0)) return Status::NotConverged;
+            const double ds = num / den;
+            for (int a = 0; a < m; ++a) rhs_[a] -= jac_[static_cast<std::size_t>(a * dim + m)] * ds;
+            rhs_[m] = ds;
+        } else if (!numerics::solveLinear(jac_.data(), rhs_.data(), dim)) {
+            return Status::NotConverged;
+        }
         // One common factor keeps the Newton direction while limiting the step.
         double factor = 1.0;
         const double maxS = byT ? kMaxStepLnT : kMaxStepLnP;
         if (std::fabs(rhs_[m]) > maxS) factor = maxS / std::fabs(rhs_[m]);
         for (int a = 0; a < m; ++a)
             if (std::fabs(rhs_[a]) * factor > kMaxStepLnK) factor = kMaxStepLnK / std::fabs(rhs_[a]);
-        for (int a = 0; a < m; ++a) lnK_[a] += factor * rhs_[a];
+        double largest = std::fabs(rhs_[m]);
+        for (int a = 0; a < m; ++a) {
+            lnK_[a] += factor * rhs_[a];
+            largest = std::max(largest, std::fabs(rhs_[a]));
+        }
         lnS_ += factor * rhs_[m];
+        // A full Newton step this small from a residual already near zero leaves an error
+        // of its square (exact Jacobian): the point has converged without another look.
+        if (factor == 1.0 && largest < kFinalStep && worst < kFinalResidual) {
+            for (int a = 0; a < m; ++a) {
+                const int i = idx_[a];
+                other[i] = z[i] * std::exp(bubble ? lnK_[a] : -lnK_[a]);
+            }
+            double total = 0.0;
+            for (int a = 0; a < m; ++a) total += other[idx_[a]];
+            for (int a = 0; a < m; ++a) other[idx_[a]] /= total;
+            return accept(byT ? std::exp(lnS_) : fixed, zl, zv);
+        }
         if (byT) {
             const double tn = std::exp(lnS_);
             // Far outside the model's range no answer is coming back.

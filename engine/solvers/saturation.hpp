@@ -55,6 +55,8 @@ private:
     void store(SaturationKind kind, SaturationSpec spec, double fixed, const std::vector<double>& z, Status st,
                SaturationResult& out);
     bool present(const std::vector<double>& z, SaturationResult& out);
+    // Final checks of a converged point: distinct phases, temperature in the model's range.
+    Status accept(double t, double zl, double zv) const;
     bool warmUsable(const Start& s, double fixed, const std::vector<double>& z) const;
 
     ThermoModel& model_;
@@ -63,6 +65,7 @@ private:
     std::vector<int> idx_;
     std::vector<double> lnK_;
     double lnS_ = 0;
+    double tLow_ = 0, tHigh_ = 0;
     // Model evaluation buffers (full component length).
     std::vector<double> x_, y_, lnPhiL_, lnPhiV_, dL_, dV_, dNL_, dNV_;
     // Linear system.

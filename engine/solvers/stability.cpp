@@ -12,9 +12,11 @@ constexpr int kSuccessiveSubstitutions = 6;
 constexpr int kMaxIterations = 40;
 constexpr double kLnWTolerance = 1e-10;
 constexpr double kGradientTolerance = 1e-10;
-// A trial whose composition is this close to the tested phase (same kind or the same
-// compressibility) is the tested phase itself.
-constexpr double kTrivialComposition = 1e-5;
+// A trial whose composition comes this close to the tested phase (of the same kind or
+// the same compressibility) is running onto it: the trivial solution.
+constexpr double kNearTrivial = 1e-4;
+// tm* below minus this is an instability; closer to zero it is round-off at a tangent point.
+constexpr double kUnstableTm = 1e-9;
 constexpr double kTrivialZ = 1e-5;
 constexpr int kLineSearchHalvings = 20;
 // Trial mole numbers are kept above this floor so their logarithms stay finite.
@@ -52,7 +54,8 @@ double StabilityAnalysis::evaluate(double t, double p, PhaseKind kind, const std
 
 void StabilityAnalysis::minimise(double t, double p, const std::vector<int>& present, const std::vector<double>& d,
                                  const std::vector<double>& x, PhaseKind testedKind, double testedZ,
-                                 PhaseKind trialKind, const std::vector<double>& w0, StabilityTrial& out) {
+                                 PhaseKind trialKind, const std::vector<double>& w0, StabilityTrial& out,
+                                 const StabilityOptions& options) {
     out.kind = trialKind;
     out.converged = false;
     out.trivial = false;
@@ -63,29 +66,39 @@ void StabilityAnalysis::minimise(double t, double p, const std::vector<int>& pre
     for (int i : present) big_[i] = std::max(w0[i] / s0, kTinyAmount);
     double z = 0.0;
     double tm = evaluate(t, p, trialKind, present, d, false, z);
+    bool haveDerivatives = false;
     const int m = static_cast<int>(present.size());
+    const bool sameKind = trialKind == testedKind;
+    // Distance of the current trial from a composition, over the present components.
+    auto distance = [&](const std::vector<double>& to) {
+        double dist = 0.0;
+        for (int i : present) dist += std::fabs(w_[i] - to[i]);
+        return dist;
+    };
     for (int it = 1; it <= kMaxIterations; ++it) {
         const bool newton = it > kSuccessiveSubstitutions;
         double change = 0.0;
         if (!newton) {
-            // Successive substitution: ln W_i = d_i - ln phi_i(w).
+            // Successive substitution: ln W_i = d_i - ln phi_i(w); each step lowers tm*.
             for (int i : present) {
                 const double lnW = d[i] - lnPhi_[i];
                 change = std::max(change, std::fabs(lnW - std::log(big_[i])));
                 big_[i] = std::max(std::exp(lnW), kTinyAmount);
             }
             tm = evaluate(t, p, trialKind, present, d, false, z);
+            haveDerivatives = false;
         } else {
             // Newton in alpha_i = 2 sqrt(W_i), where the Hessian is nearly the identity.
+            if (!haveDerivatives) evaluate(t, p, trialKind, present, d, true, z);
             double sum = 0.0;
             for (int i : present) sum += big_[i];
-            evaluate(t, p, trialKind, present, d, true, z);
             double worst = 0.0;
             for (int a = 0; a < m; ++a) {
                 const int i = present[a];
                 const double sw = std::sqrt(big_[i]);
-                grad_[a] = sw * (std::log(big_[i]) + lnPhi_[i] - d[i]);
-                worst = std::max(worst, std::fabs(std::log(big_[i]) + lnPhi_[i] - d[i]));
+                const double g = std::log(big_[i]) + lnPhi_[i] - d[i];
+                grad_[a] = sw * g;
+                worst = std::max(worst, std::fabs(g));
                 for (int b = 0; b < m; ++b) {
                     const int j = present[b];
                     hess_[a * m + b] = (a == b ? 1.0 : 0.0) + sw * std::sqrt(big_[j]) * dN_[i * n_ + j] / sum;
@@ -97,7 +110,7 @@ void StabilityAnalysis::minimise(double t, double p, const std::vector<int>& pre
             }
             if (!numerics::solveDescent(hess_.data(), grad_.data(), step_.data(), work_.data(), m)) break;
             // Backtracking on tm along the step in alpha.
-            for (int a = 0; a < m; ++a) trialBig_[present[a]] = big_[present[a]];
+            for (int i : present) trialBig_[i] = big_[i];
             const double tm0 = tm;
             double lambda = 1.0;
             bool accepted = false;
@@ -107,13 +120,14 @@ void StabilityAnalysis::minimise(double t, double p, const std::vector<int>& pre
                     const double alpha = 2.0 * std::sqrt(trialBig_[i]) + lambda * step_[a];
                     big_[i] = std::max(0.25 * alpha * alpha, kTinyAmount);
                 }
-                tm = evaluate(t, p, trialKind, present, d, false, z);
+                tm = evaluate(t, p, trialKind, present, d, true, z);
                 if (std::isfinite(tm) && tm <= tm0 + 1e-14 * std::fabs(tm0)) {
                     accepted = true;
                     break;
                 }
                 lambda *= 0.5;
             }
+            haveDerivatives = accepted;
             if (!accepted) {
                 for (int i : present) big_[i] = trialBig_[i];
                 tm = evaluate(t, p, trialKind, present, d, false, z);
@@ -126,14 +140,19 @@ void StabilityAnalysis::minimise(double t, double p, const std::vector<int>& pre
             out.converged = true;
             break;
         }
-        // Early exit on the trivial solution: the trial has become the tested phase.
-        double dist = 0.0;
-        for (int i : present) dist += std::fabs(w_[i] - x[i]);
-        if (dist < kTrivialComposition && (trialKind == testedKind || std::fabs(z - testedZ) < kTrivialZ)) break;
+        if (options.stopWhenUnstable && tm < -kUnstableTm) break;
+        // tm* only falls along the iteration, so a trial with tm* still above the
+        // threshold this close to the tested phase (or to a stationary point already
+        // known) is running onto it.
+        if (tm > -kUnstableTm) {
+            if ((sameKind || std::fabs(z - testedZ) < kTrivialZ) && distance(x) < kNearTrivial) break;
+            if (options.known && distance(*options.known) < kNearTrivial) {
+                out.trivial = true;
+                break;
+            }
+        }
     }
-    double dist = 0.0;
-    for (int i : present) dist += std::fabs(w_[i] - x[i]);
-    out.trivial = dist < kTrivialComposition && (trialKind == testedKind || std::fabs(z - testedZ) < kTrivialZ);
+    out.trivial = out.trivial || ((sameKind || std::fabs(z - testedZ) < kTrivialZ) && distance(x) < kNearTrivial);
     out.tm = std::isfinite(tm) ? tm : 0.0;
     for (int i : present) out.w[i] = w_[i];
 }

@@ -17,6 +17,14 @@ struct StabilityTrial {
     std::vector<double> w;   // normalised trial composition at the minimum
 };
 
+struct StabilityOptions {
+    // Stop at the first tm* below zero: only the verdict is wanted, not the minimum.
+    bool stopWhenUnstable = false;
+    // A stationary point of tm already known (the incipient phase of a saturation point,
+    // tm = 0); a trial running onto it is abandoned like a trivial one.
+    const std::vector<double>* known = nullptr;
+};
+
 class StabilityAnalysis {
 public:
     // The model must outlive the analysis; buffers are sized here, once.
@@ -28,7 +36,7 @@ public:
     // `present`, `x` that phase's composition and `kind` its kind (for the trivial test).
     void minimise(double t, double p, const std::vector<int>& present, const std::vector<double>& d,
                   const std::vector<double>& x, PhaseKind testedKind, double testedZ, PhaseKind trialKind,
-                  const std::vector<double>& w0, StabilityTrial& out);
+                  const std::vector<double>& w0, StabilityTrial& out, const StabilityOptions& options = {});
 
 private:
     double evaluate(double t, double p, PhaseKind kind, const std::vector<int>& present, const std::vector<double>& d,

@@ -53,12 +53,12 @@ void TpFlash::singlePhase(const std::vector<double>& z, PhaseKind kind, FlashRes
 }
 
 const StabilityTrial* TpFlash::testPhase(double t, double p, const std::vector<double>& x, PhaseKind kind, double zc,
-                                         bool vapourTrial, bool liquidTrials, bool stopAtFirst) {
+                                         bool vapourTrial, bool liquidTrials, const StabilityOptions& options) {
     const StabilityTrial* best = nullptr;
     int slot = 0;
     auto run = [&](PhaseKind trialKind) {
         StabilityTrial& tr = trials_[slot];
-        stability_.minimise(t, p, present_, d_, x, kind, zc, trialKind, w0_, tr);
+        stability_.minimise(t, p, present_, d_, x, kind, zc, trialKind, w0_, tr, options);
         if (!tr.trivial && tr.tm < -kUnstableTm && (!best || tr.tm < best->tm)) {
             best = &tr;
             slot = 1 - slot;  // keep the best, overwrite the other next time
@@ -72,14 +72,14 @@ const StabilityTrial* TpFlash::testPhase(double t, double p, const std::vector<d
         std::fill(w0_.begin(), w0_.end(), 0.0);
         for (int i : present_) w0_[i] = x[i] * std::exp(sign * model_.lnKEstimate(i, t, p, dk));
         run(other);
-        if (best && stopAtFirst) return best;
+        if (best && options.stopWhenUnstable) return best;
     }
     if (liquidTrials && present_.size() > 1) {
         for (int k : present_) {
             std::fill(w0_.begin(), w0_.end(), 0.0);
             for (int i : present_) w0_[i] = i == k ? 1.0 : kTraceShare * x[i];
             run(PhaseKind::Liquid);
-            if (best && stopAtFirst) return best;
+            if (best && options.stopWhenUnstable) return best;
         }
     }
     return best;
@@ -90,17 +90,22 @@ bool TpFlash::liquidStable(double t, double p, const std::vector<double>& x, std
     if (present_.size() < 2) return true;
     const double zc = model_.lnPhi(t, p, x.data(), PhaseKind::Liquid, lnPhi_.data());
     for (int i : present_) d_[i] = std::log(x[i]) + lnPhi_[i];
-    const StabilityTrial* tr = testPhase(t, p, x, PhaseKind::Liquid, zc, false, true, false);
+    StabilityOptions verdict;
+    verdict.stopWhenUnstable = true;
+    const StabilityTrial* tr = testPhase(t, p, x, PhaseKind::Liquid, zc, false, true, verdict);
     if (!tr) return true;
     w = tr->w;
     return false;
 }
 
-bool TpFlash::vapourStable(double t, double p, const std::vector<double>& y, std::vector<double>& w) {
+bool TpFlash::vapourStable(double t, double p, const std::vector<double>& y, const std::vector<double>& known,
+                           std::vector<double>& w) {
     presentOf(y);
     const double zc = model_.lnPhi(t, p, y.data(), PhaseKind::Vapour, lnPhi_.data());
     for (int i : present_) d_[i] = std::log(y[i]) + lnPhi_[i];
-    const StabilityTrial* tr = testPhase(t, p, y, PhaseKind::Vapour, zc, false, true, false);
+    StabilityOptions options;
+    options.known = &known;
+    const StabilityTrial* tr = testPhase(t, p, y, PhaseKind::Vapour, zc, false, true, options);
     if (!tr) return true;
     w = tr->w;
     return false;
@@ -147,6 +152,25 @@ int TpFlash::samePhase(int count, int& a) const {
     return -1;
 }
 
+bool TpFlash::resplit(double t, double p, const std::vector<double>& z, FlashResult& io) {
+    presentOf(z);
+    const int count = static_cast<int>(io.phases.size());
+    if (count < 2 || count > kMaxPhases || present_.size() < 2) return false;
+    for (int k = 0; k < count; ++k) {
+        phases_[k].kind = io.phases[k].kind;
+        std::fill(phases_[k].n.begin(), phases_[k].n.end(), 0.0);
+        for (int i : present_) {
+            if (!(io.phases[k].x[i] > 0.0)) return false;
+            phases_[k].n[i] = io.phases[k].amount * io.phases[k].x[i];
+        }
+    }
+    int vanished = -1, iterations = 0, mergeInto = 0;
+    const Status st = split_.solve(t, p, z, present_, phases_, count, vanished, iterations);
+    io.iterations = iterations;
+    if (st != Status::Ok || vanished >= 0 || samePhase(count, mergeInto) >= 0) return false;
+    return finish(t, p, z, count, io);
+}
+
 void TpFlash::solve(double t, double p, const std::vector<double>& z, FlashResult& out, bool allowVapour) {
     out.iterations = 0;
     presentOf(z);
@@ -178,7 +202,7 @@ void TpFlash::solve(double t, double p, const std::vector<double>& z, FlashResul
         return;
     }
     const bool lle = model_.liquidSplitPossible(t, z.data());
-    const StabilityTrial* tr = testPhase(t, p, z, ref, zRef, allowVapour, lle, false);
+    const StabilityTrial* tr = testPhase(t, p, z, ref, zRef, allowVapour, lle);
     if (!tr) {
         singlePhase(z, ref, out);
         return;
@@ -272,7 +296,7 @@ void TpFlash::solve(double t, double p, const std::vector<double>& z, FlashResul
         if (!hasVapour || (lle && liquids < 2)) {
             // A vapour trial starts from the reference's other kind only when no vapour exists.
             third = testPhase(t, p, x0, phases_[0].kind, zc, !hasVapour && phases_[0].kind == PhaseKind::Liquid,
-                              lle && liquids < 2, false);
+                              lle && liquids < 2);
             if (third && third->kind == PhaseKind::Vapour && hasVapour) third = nullptr;
         }
         if (!third) break;

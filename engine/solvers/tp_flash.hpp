@@ -39,18 +39,26 @@ public:
     // Without `allowVapour` only liquids are considered (a liquid-liquid split).
     void solve(double t, double p, const std::vector<double>& z, FlashResult& out, bool allowVapour = true);
 
+    // The split of `io`'s phases carried to a nearby state (T, P or z changed a little)
+    // without a new stability analysis; io receives the result. False, with io
+    // unspecified, when the split does not survive (a phase vanishes or they merge).
+    bool resplit(double t, double p, const std::vector<double>& z, FlashResult& io);
+
     // Stability of a single liquid of composition x against other liquids (the liquid at a
     // bubble point must pass it). Returns false and the trial composition in `w` when a
     // second liquid lowers the Gibbs energy.
+    // Only the verdict is computed, `w` is a rough estimate.
     bool liquidStable(double t, double p, const std::vector<double>& x, std::vector<double>& w);
-    // Stability of a vapour of composition y against liquids (the vapour at a dew point).
-    bool vapourStable(double t, double p, const std::vector<double>& y, std::vector<double>& w);
+    // Stability of a vapour of composition y against liquids (the vapour at a dew point,
+    // whose incipient liquid `known` is a stationary point not to be found again).
+    bool vapourStable(double t, double p, const std::vector<double>& y, const std::vector<double>& known,
+                      std::vector<double>& w);
 
 private:
     // Runs the trials on a phase whose ln x + ln phi is in d_; returns the most negative
     // tm below the instability threshold, or nullptr.
     const StabilityTrial* testPhase(double t, double p, const std::vector<double>& x, PhaseKind kind, double zc,
-                                    bool vapourTrial, bool liquidTrials, bool stopAtFirst);
+                                    bool vapourTrial, bool liquidTrials, const StabilityOptions& options = {});
     void presentOf(const std::vector<double>& z);
     void singlePhase(const std::vector<double>& z, PhaseKind kind, FlashResult& out);
     // A phase of the same kind and composition as phase `a` (both returned), or -1.
