@@ -20,6 +20,7 @@ constexpr double kBinaryXy = 0, kBinaryTxy = 1, kBinaryPxy = 2;
 constexpr double kTernaryLle = 0, kTernaryVle = 1;
 constexpr double kMoleBasis = 0, kMassBasis = 1;
 constexpr double kTernaryPage = 1;
+constexpr double kColourUpdatePending = 44;  // the information bar's colour while an update is pending
 constexpr std::size_t kBinaryComponents = 2, kTernaryComponents = 3;
 
 const char* diagramName(Diagram d) {
@@ -119,7 +120,7 @@ FlowsheetChoice chooseFlowsheet(const DiagramRequest& request) {
     return choice;
 }
 
-standalone::PlacedExtension& driveDiagram(standalone::Host& host, const DiagramRequest& r) {
+DrivenDiagram driveDiagram(standalone::Host& host, const DiagramRequest& r) {
     checkApplies(r);
     const FlowsheetChoice choice = chooseFlowsheet(r);
     const bool ternary = isTernary(r.diagram);
@@ -144,32 +145,43 @@ standalone::PlacedExtension& driveDiagram(standalone::Host& host, const DiagramR
             if (r.pressure) e.setReal("Pbin", *r.pressure);
             if (r.temperature) e.setReal("Tbin", *r.temperature);
         }
+        const std::size_t traced = host.flowsheet().trace().lines().size();
         e.press("MsgPlot");
         e.press("msgshowtable");
-        return e;
+        return {&e, traced};
     } catch (const std::invalid_argument& e) {  // a value or name the host refuses
         throw BadInput(e.what());
     }
 }
 
-standalone::PlacedExtension& driveSavedCase(standalone::Host& host, const fs::path& caseFile) {
+DrivenDiagram driveSavedCase(standalone::Host& host, const fs::path& caseFile) {
+    const std::size_t traced = host.flowsheet().trace().lines().size();
     standalone::openCase(host, caseFile);  // a refused case throws, naming the fault
     if (host.extensions().empty()) throw BadInput("the case " + caseFile.string() + " holds no extension");
     standalone::PlacedExtension& e = *host.extensions().back();
     e.press("msgshowtable");
-    return e;
+    return {&e, traced};
 }
 
 std::optional<std::string> DiagramView::failure() const {
     std::string why;
     if (infoText != "OK") why = infoText.empty() ? std::string("the information bar is empty") : infoText;
-    // A table whose every point failed says more than the bar does (which may ask for an
-    // update when the failed build left the inputs marked as changed).
+    // Still asking for an update after the plot button: the request ended before the plot
+    // was built, and the inputs stay marked as changed.
+    if (infoColour == kColourUpdatePending) why += " (the plot request ended without drawing the diagram)";
+    // A table whose every point failed says more than the bar does.
     if (rows > 0 && computedPoints == 0) {
         why += why.empty() ? "No" : "; no";
         why += " point of the diagram could be computed";
-        if (ternary) why += ": no two-phase region was found";
-        else if (!firstPointError.empty()) why += ": " + firstPointError;
+        // A binary point carries its own error text; the ternary tracer says in the trace
+        // window why it traced nothing (a refused setting), if it was not simply that no
+        // two-phase region exists.
+        std::string reason = firstPointError;
+        if (ternary) {
+            for (const auto& line : calculationTrace) reason += (reason.empty() ? "" : "; ") + line;
+            if (reason.empty()) reason = "no two-phase region was found";
+        }
+        if (!reason.empty()) why += ": " + reason;
     } else if (why.empty() && !scene) {
         why = "the extension built no plot";
     }
@@ -177,13 +189,16 @@ std::optional<std::string> DiagramView::failure() const {
     return why;
 }
 
-DiagramView readDiagramView(standalone::PlacedExtension& extension) {
-    standalone::Container& c = extension.container();
+DiagramView readDiagramView(const DrivenDiagram& driven) {
+    standalone::Container& c = driven.extension->container();
     DiagramView v;
     v.ternary = require(c.real("TabPage"), "TabPage").value() == kTernaryPage;
     v.infoText = require(c.text("Infotext"), "Infotext").text();
     v.infoColour = require(c.real("Infocolour"), "Infocolour").value();
     v.traceLines = c.flowsheet().trace().lines();
+    if (driven.traceBeforeCalculation < v.traceLines.size())
+        v.calculationTrace.assign(v.traceLines.begin() + static_cast<std::ptrdiff_t>(driven.traceBeforeCalculation),
+                                  v.traceLines.end());
     for (const auto& line : v.traceLines)
         if (std::regex_match(line, errorSummaryPattern())) v.errorSummary = line;
 

@@ -4,6 +4,7 @@
 // components ("selectedComp" + "msgaddcomp"), set the options and conditions, press the
 // plot button ("MsgPlot") and the table button ("msgshowtable"); or open a saved case,
 // which recomputes and redraws by itself. Then it reads back what the view shows.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -50,11 +51,18 @@ struct FlowsheetChoice {
 };
 FlowsheetChoice chooseFlowsheet(const DiagramRequest& request);
 
+// The extension driven to its diagram, and where the trace window stood before the
+// calculation started (the lines after it are the calculation's).
+struct DrivenDiagram {
+    standalone::PlacedExtension* extension = nullptr;
+    std::size_t traceBeforeCalculation = 0;
+};
+
 // Places a new extension and drives it to the diagram. Throws BadInput.
-standalone::PlacedExtension& driveDiagram(standalone::Host& host, const DiagramRequest& request);
-// Opens a saved case (recalled and recomputed by the extension), shows its table, and
-// returns the extension of the case.
-standalone::PlacedExtension& driveSavedCase(standalone::Host& host, const std::filesystem::path& caseFile);
+DrivenDiagram driveDiagram(standalone::Host& host, const DiagramRequest& request);
+// Opens a saved case (recalled and recomputed by the extension) and shows the table of
+// the case's last extension.
+DrivenDiagram driveSavedCase(standalone::Host& host, const std::filesystem::path& caseFile);
 
 // What the view shows after the plot and table buttons.
 struct DiagramView {
@@ -62,6 +70,7 @@ struct DiagramView {
     std::string infoText;
     std::optional<double> infoColour;
     std::vector<std::string> traceLines;
+    std::vector<std::string> calculationTrace;  // the trace lines written since the calculation started
     std::optional<std::string> errorSummary;  // the trace window's " N Errors Encountered" line
     int rows = 0;                             // rows of the data table
     int computedPoints = 0;                   // rows with a result (binary) or stored points (ternary)
@@ -69,11 +78,12 @@ struct DiagramView {
     std::string csv;                          // the data table (app/table_csv.hpp)
     std::string firstPointError;              // the first non-empty text of "Errvect"
 
-    // Why the diagram is not drawn: the information bar when it does not read "OK", else
-    // that no point could be computed; nullopt when it is drawn.
+    // Why the diagram is not drawn: the information bar when it does not read "OK", and
+    // that no point could be computed, with the calculation's own reason; nullopt when it
+    // is drawn.
     std::optional<std::string> failure() const;
 };
-DiagramView readDiagramView(standalone::PlacedExtension& extension);
+DiagramView readDiagramView(const DrivenDiagram& driven);
 
 // Saves the data-table report through the view's save button, answering the save dialog
 // with `file` (made absolute; ".txt" is added to a name without extension, as the dialog

@@ -78,9 +78,9 @@ int runPlotCommand(const std::vector<std::string>& args) {
         standalone::Host host(std::move(options));
         if (trace) host.flowsheet().trace().echo = [](const std::string& line) { std::cerr << line << std::endl; };
 
-        standalone::PlacedExtension& extension =
-            caseFile.empty() ? driveDiagram(host, request) : driveSavedCase(host, caseFile);
-        const DiagramView view = readDiagramView(extension);
+        const DrivenDiagram driven = caseFile.empty() ? driveDiagram(host, request) : driveSavedCase(host, caseFile);
+        standalone::PlacedExtension& extension = *driven.extension;
+        const DiagramView view = readDiagramView(driven);
         printSummary(view, std::cout);
         if (const auto why = view.failure()) {
             std::cerr << "dovrane plot: " << *why << std::endl;
