@@ -115,7 +115,7 @@ int runFlashCommand(const std::vector<std::string>& args) {
     }
 
     engine::Equilibrium eq(*pkg.model);
-    nlohmann::json out;
+    nlohmann::ordered_json out;
     if (temperature) {
         engine::FlashResult r;
         eq.flash(engine::kelvinFromCelsius(*temperature), engine::pascalFromKilopascal(*pressure), z, r);
@@ -125,7 +125,7 @@ int runFlashCommand(const std::vector<std::string>& args) {
         }
         double vapour = 0.0;
         int liquid = 0;
-        auto phases = nlohmann::json::array();
+        auto phases = nlohmann::ordered_json::array();
         for (const auto& ph : r.phases) {
             const bool isVapour = ph.kind == engine::PhaseKind::Vapour;
             if (isVapour) vapour = ph.amount;
@@ -155,7 +155,7 @@ int runFlashCommand(const std::vector<std::string>& args) {
         } else {
             out["bubblePoint"] = nullptr;
             out["dewPoint"] = nullptr;
-            out["vapourMolarFractions"] = nlohmann::json::array();
+            out["vapourMolarFractions"] = nlohmann::ordered_json::array();
         }
     }
     std::cout << out.dump() << '\n';

@@ -10,12 +10,12 @@
 
 namespace {
 
-struct Run {
+struct CommandRun {
     int code;
     std::string out, err;
 };
 
-Run run(const std::vector<std::string>& args) {
+CommandRun run(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     auto* o = std::cout.rdbuf(out.rdbuf());
     auto* e = std::cerr.rdbuf(err.rdbuf());
@@ -26,7 +26,7 @@ Run run(const std::vector<std::string>& args) {
 }
 
 TEST(FlashCommand, TpFlashPrintsThePhases) {
-    const Run r = run({"--package", "NRTL-LLE", "--components", "Water,1-Butanol", "--z", "0.75,0.25",
+    const CommandRun r = run({"--package", "NRTL-LLE", "--components", "Water,1-Butanol", "--z", "0.75,0.25",
                        "--temperature", "25", "--pressure", "101.325"});
     ASSERT_EQ(r.code, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
@@ -43,7 +43,7 @@ TEST(FlashCommand, TpFlashPrintsThePhases) {
 }
 
 TEST(FlashCommand, SaturationPrintsBubbleDewAndVapour) {
-    const Run r = run({"--package", "nrtl", "--components", "ethanol,water", "--z", "0.5,0.5",
+    const CommandRun r = run({"--package", "nrtl", "--components", "ethanol,water", "--z", "0.5,0.5",
                        "--saturation-at-pressure", "101.325"});
     ASSERT_EQ(r.code, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
@@ -52,12 +52,12 @@ TEST(FlashCommand, SaturationPrintsBubbleDewAndVapour) {
     EXPECT_GT(j["dewPoint"].get<double>(), j["bubblePoint"].get<double>());
     EXPECT_EQ(j["vapourMolarFractions"].size(), 2u);
     // Mass basis and a saturation at a temperature (pressures in kPa).
-    const Run m = run({"--package", "NRTL", "--components", "Water", "--z", "1", "--basis", "mass",
+    const CommandRun m = run({"--package", "NRTL", "--components", "Water", "--z", "1", "--basis", "mass",
                        "--saturation-at-temperature", "100"});
     ASSERT_EQ(m.code, 0) << m.err;
     EXPECT_NEAR(nlohmann::json::parse(m.out)["bubblePoint"].get<double>(), 101.3, 0.5);
     // Out of range is a status, not an error.
-    const Run o = run({"--package", "Peng-Robinson", "--components", "Methane,Ethane", "--z", "0.5,0.5",
+    const CommandRun o = run({"--package", "Peng-Robinson", "--components", "Methane,Ethane", "--z", "0.5,0.5",
                        "--saturation-at-pressure", "10000"});
     ASSERT_EQ(o.code, 0);
     EXPECT_EQ(nlohmann::json::parse(o.out)["status"], 1);
@@ -76,12 +76,12 @@ TEST(FlashCommand, BadInputIsOneMessageAndExitCode2) {
          "100"},
     };
     for (const auto& args : bad) {
-        const Run r = run(args);
+        const CommandRun r = run(args);
         EXPECT_EQ(r.code, 2) << args[3] << " " << args[5];
         EXPECT_TRUE(r.out.empty());
         EXPECT_FALSE(r.err.empty());
     }
-    const Run r = run(bad[0]);
+    const CommandRun r = run(bad[0]);
     EXPECT_NE(r.err.find("\"Ethanol\""), std::string::npos) << r.err;
 }
 
