@@ -8,7 +8,10 @@ packages=(build-essential cmake pkg-config git
           libcairo2-dev nlohmann-json3-dev libcli11-dev libfmt-dev libcpp-httplib-dev libeigen3-dev
           fonts-dejavu-core locales)
 if [ "${DOVRANE_BROWSER_TESTS:-0}" = 1 ]; then
-  packages+=(chromium nodejs npm)
+  # A machine may have Node.js from elsewhere than Debian; only a missing command is installed.
+  command -v chromium >/dev/null 2>&1 || packages+=(chromium)
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 
 missing=()
