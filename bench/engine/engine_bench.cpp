@@ -95,6 +95,35 @@ void txyHost(benchmark::State& state, const char* pkgName, const char* a, const 
     state.SetItemsProcessed(state.iterations() * kSweepPoints);
 }
 
+// The same through the main job's default package (eight components), with only the
+// two of the diagram present, as the extension sweeps it.
+void txyDefaultPackage(benchmark::State& state, const char* a, const char* b) {
+    const standalone::PackageSpec spec = standalone::defaultPackageSpec();
+    auto pkg = standalone::FlowsheetFluidPackage::create(spec.propertyPackage, spec.components);
+    auto fluid = pkg->createFluid();
+    auto list = pkg->Components();
+    const int ia = list->IndexOf(com::Variant(a)), ib = list->IndexOf(com::Variant(b));
+    const com::Variant pbin(com::Ptr<host::RealVariable>(com::makeObject<PressureVariable>()));
+    std::vector<com::Variant> compositions;
+    for (const auto& z : binarySweep()) {
+        std::vector<double> full(spec.components.size(), 0.0);
+        full[ia] = z[0];
+        full[ib] = z[1];
+        compositions.emplace_back(com::Array::fromDoubles(full));
+    }
+    for (auto _ : state) {
+        for (const auto& z : compositions) {
+            fluid->SetMolarFractions(z);
+            fluid->SaturationAtPressure(pbin, 0);
+            if (fluid->FlashStatus() == host::kFlashOk) {
+                benchmark::DoNotOptimize(fluid->BubblePointTemperature() + fluid->DewPointTemperature());
+                benchmark::DoNotOptimize(fluid->VapourPhase()->MolarFractionsValue());
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kSweepPoints);
+}
+
 // TP flashes with stability analysis over a grid of the water-ethanol-benzene triangle
 // at 25 C (mostly inside the liquid-liquid gap), one per iteration.
 void ternaryFlash(benchmark::State& state, const char* pkgName, double t) {
@@ -126,6 +155,8 @@ BENCHMARK_CAPTURE(txySweep, NrtlWaterButanol, "NRTL", "Water", "1-Butanol")->Uni
 BENCHMARK_CAPTURE(txyHost, NrtlEthanolWater, "NRTL", "Ethanol", "Water")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(txyHost, PengRobinsonBenzeneToluene, "Peng-Robinson", "Benzene", "Toluene")
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(txyDefaultPackage, EthanolWater, "Ethanol", "Water")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(txyDefaultPackage, WaterButanol, "Water", "1-Butanol")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ternaryFlash, NrtlLleWaterEthanolBenzene25C, "NRTL-LLE", 298.15);
 BENCHMARK_CAPTURE(ternaryFlash, NrtlLleWaterEthanolBenzene65C, "NRTL-LLE", 338.0);
 

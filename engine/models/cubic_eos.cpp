@@ -64,6 +64,17 @@ CubicEos::CubicEos(CubicFamily family, std::vector<Component> components, std::v
     dPdn_.assign(n1, 0.0);
 }
 
+std::unique_ptr<ThermoModel> CubicEos::subset(const std::vector<int>& c) const {
+    const int n = size(), m = static_cast<int>(c.size());
+    std::vector<Component> comps;
+    std::vector<double> kij(static_cast<std::size_t>(m * m), 0.0);
+    for (int a = 0; a < m; ++a) {
+        comps.push_back(component(c[a]));
+        for (int b = 0; b < m; ++b) kij[a * m + b] = kij_[c[a] * n + c[b]];
+    }
+    return std::make_unique<CubicEos>(family_, std::move(comps), std::move(kij));
+}
+
 void CubicEos::setTemperature(double t) {
     if (t == cachedT_) return;
     cachedT_ = t;

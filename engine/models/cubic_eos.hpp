@@ -19,6 +19,7 @@ public:
     CubicEos(CubicFamily family, std::vector<Component> components, std::vector<double> kij);
 
     std::unique_ptr<ThermoModel> clone() const override { return std::make_unique<CubicEos>(*this); }
+    std::unique_ptr<ThermoModel> subset(const std::vector<int>& components) const override;
     // Liquid takes the smallest real root of the cubic in Z, Vapour the largest; where
     // there is one real root both kinds get it.
     double lnPhi(double t, double p, const double* x, PhaseKind kind, double* lnPhi,

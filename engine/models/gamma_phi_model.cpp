@@ -33,6 +33,36 @@ GammaPhiModel::GammaPhiModel(const GammaPhiModel& other)
       lnPsat_(other.lnPsat_),
       dlnPsat_(other.dlnPsat_) {}
 
+GammaPhiModel::GammaPhiModel(std::vector<Component> components, std::unique_ptr<ActivityModel> activity,
+                             std::vector<VapourPressure> psat, std::vector<SplitRange> splits)
+    : ThermoModel(std::move(components)),
+      activity_(std::move(activity)),
+      psat_(std::move(psat)),
+      splits_(std::move(splits)),
+      lnPsat_(psat_.size(), 0.0),
+      dlnPsat_(psat_.size(), 0.0) {}
+
+std::unique_ptr<ThermoModel> GammaPhiModel::subset(const std::vector<int>& c) const {
+    std::vector<Component> comps;
+    std::vector<VapourPressure> psat;
+    for (int i : c) {
+        comps.push_back(component(i));
+        psat.push_back(psat_[static_cast<std::size_t>(i)]);
+    }
+    // The pairs' split ranges carry over with the components renumbered.
+    std::vector<SplitRange> splits;
+    auto position = [&](int i) {
+        const auto it = std::find(c.begin(), c.end(), i);
+        return it == c.end() ? -1 : static_cast<int>(it - c.begin());
+    };
+    for (const auto& s : splits_) {
+        const int a = position(s.i), b = position(s.j);
+        if (a >= 0 && b >= 0) splits.push_back({a, b, s.tLow, s.tHigh});
+    }
+    return std::unique_ptr<ThermoModel>(
+        new GammaPhiModel(std::move(comps), activity_->subset(c), std::move(psat), std::move(splits)));
+}
+
 void GammaPhiModel::scanLiquidSplits() {
     const int n = size();
     for (int i = 0; i < n; ++i)

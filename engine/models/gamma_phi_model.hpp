@@ -17,6 +17,7 @@ public:
     GammaPhiModel(const GammaPhiModel& other);
 
     std::unique_ptr<ThermoModel> clone() const override { return std::make_unique<GammaPhiModel>(*this); }
+    std::unique_ptr<ThermoModel> subset(const std::vector<int>& components) const override;
     double lnPhi(double t, double p, const double* x, PhaseKind kind, double* lnPhi,
                  const FugacityDerivatives& d = {}) override;
     bool idealVapour() const override { return true; }
@@ -35,6 +36,8 @@ private:
         double tLow = 0, tHigh = 0;
     };
     void scanLiquidSplits();
+    GammaPhiModel(std::vector<Component> components, std::unique_ptr<ActivityModel> activity,
+                  std::vector<VapourPressure> psat, std::vector<SplitRange> splits);
 
     std::unique_ptr<ActivityModel> activity_;
     std::vector<VapourPressure> psat_;

@@ -29,6 +29,10 @@ public:
     // never shared by two callers at once.
     virtual std::unique_ptr<ThermoModel> clone() const = 0;
 
+    // The same model over the listed components only (package positions, ascending), with
+    // every parameter they share; a composition with absent components is solved on it.
+    virtual std::unique_ptr<ThermoModel> subset(const std::vector<int>& components) const = 0;
+
     int size() const { return static_cast<int>(components_.size()); }
     const Component& component(int i) const { return components_[static_cast<std::size_t>(i)]; }
     const std::vector<Component>& components() const { return components_; }

@@ -1,148 +1,112 @@
 #include "engine/solvers/equilibrium.hpp"
 
-#include <cmath>
+#include <algorithm>
 
 namespace engine {
 
 namespace {
-// Outer iteration of the three-phase bubble point: the solved variable (T or ln P) to
-// this tolerance, in at most this many liquid-liquid flashes.
-constexpr double kThreePhaseTolerance = 1e-10;
-constexpr int kThreePhaseIterations = 40;
-constexpr int kThreePhaseHalvings = 20;
-// Restarts of a dew point whose vapour turned out unstable against a liquid.
-constexpr int kDewRestarts = 3;
-// A composition on the last three-phase tie line (within this distance, and this share
-// away from either liquid) has the same three-phase bubble point.
-constexpr double kTieLineTolerance = 1e-12;
-constexpr double kTieLineMargin = 1e-9;
+// Restricted solvers kept at once; the least recently used one makes room.
+constexpr std::size_t kMaxSubsets = 16;
 }  // namespace
 
 Equilibrium::Equilibrium(const ThermoModel& prototype)
-    : model_(prototype.clone()), saturation_(*model_), flash_(*model_) {
-    const auto n = static_cast<std::size_t>(model_->size());
-    w_.assign(n, 0.0);
-    xI_.assign(n, 0.0);
-    sat_.incipient.assign(n, 0.0);
+    : n_(prototype.size()), model_(prototype.clone()), full_(std::make_unique<EquilibriumCore>(prototype.clone())) {
+    present_.reserve(static_cast<std::size_t>(n_));
+    zr_.reserve(static_cast<std::size_t>(n_));
+}
+
+Equilibrium::~Equilibrium() = default;
+
+EquilibriumCore& Equilibrium::coreFor(const std::vector<double>& z, const std::vector<int>*& index) {
+    present_.clear();
+    for (int i = 0; i < n_; ++i)
+        if (z[i] > 0.0) present_.push_back(i);
+    index = nullptr;
+    if (static_cast<int>(present_.size()) == n_ || present_.empty()) return *full_;
+    zr_.clear();
+    for (int i : present_) zr_.push_back(z[i]);
+    ++clock_;
+    for (auto& s : subsets_)
+        if (s.index == present_) {
+            s.lastUse = clock_;
+            index = &s.index;
+            return *s.core;
+        }
+    if (subsets_.size() == kMaxSubsets) {
+        auto oldest = std::min_element(subsets_.begin(), subsets_.end(),
+                                       [](const Subset& a, const Subset& b) { return a.lastUse < b.lastUse; });
+        subsets_.erase(oldest);
+    }
+    Subset s;
+    s.index = present_;
+    s.core = std::make_unique<EquilibriumCore>(model_->subset(present_));
+    s.lastUse = clock_;
+    subsets_.push_back(std::move(s));
+    index = &subsets_.back().index;
+    return *subsets_.back().core;
+}
+
+void Equilibrium::expand(const std::vector<double>& reduced, const std::vector<int>& index,
+                         std::vector<double>& full) const {
+    full.assign(static_cast<std::size_t>(n_), 0.0);
+    for (std::size_t a = 0; a < index.size(); ++a) full[static_cast<std::size_t>(index[a])] = reduced[a];
+}
+
+void Equilibrium::expand(const SaturationPoint& reduced, const std::vector<int>& index, SaturationPoint& full) const {
+    full.status = reduced.status;
+    full.t = reduced.t;
+    full.p = reduced.p;
+    full.threePhase = reduced.threePhase;
+    expand(reduced.incipient, index, full.incipient);
+    if (reduced.liquid1.empty()) {
+        full.liquid1.clear();
+        full.liquid2.clear();
+    } else {
+        expand(reduced.liquid1, index, full.liquid1);
+        expand(reduced.liquid2, index, full.liquid2);
+    }
 }
 
 void Equilibrium::flash(double t, double p, const std::vector<double>& z, FlashResult& out) {
-    flash_.solve(t, p, z, out);
-}
-
-bool Equilibrium::onCachedTieLine(SaturationSpec spec, double fixed, const std::vector<double>& z) const {
-    if (!cache_.valid || cache_.spec != spec || cache_.fixed != fixed) return false;
-    const auto& a = cache_.point.liquid1;
-    const auto& b = cache_.point.liquid2;
-    std::size_t widest = 0;
-    for (std::size_t i = 1; i < z.size(); ++i)
-        if (std::fabs(a[i] - b[i]) > std::fabs(a[widest] - b[widest])) widest = i;
-    const double span = b[widest] - a[widest];
-    if (!(std::fabs(span) > 0.0)) return false;
-    const double lambda = (z[widest] - a[widest]) / span;
-    if (!(lambda > kTieLineMargin && lambda < 1.0 - kTieLineMargin)) return false;
-    for (std::size_t i = 0; i < z.size(); ++i)
-        if (std::fabs(z[i] - (a[i] + lambda * (b[i] - a[i]))) > kTieLineTolerance) return false;
-    return true;
+    const std::vector<int>* index = nullptr;
+    EquilibriumCore& core = coreFor(z, index);
+    if (!index) {
+        core.flash(t, p, z, out);
+        return;
+    }
+    core.flash(t, p, zr_, flashR_);
+    out.status = flashR_.status;
+    out.iterations = flashR_.iterations;
+    out.phases.resize(flashR_.phases.size());
+    for (std::size_t k = 0; k < flashR_.phases.size(); ++k) {
+        out.phases[k].kind = flashR_.phases[k].kind;
+        out.phases[k].amount = flashR_.phases[k].amount;
+        expand(flashR_.phases[k].x, *index, out.phases[k].x);
+    }
+    // The liquid order is decided on the package's components, which the subset keeps in
+    // package order, so it carries over unchanged.
 }
 
 void Equilibrium::bubble(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out) {
-    out.threePhase = false;
-    out.liquid1.clear();
-    out.liquid2.clear();
-    if (onCachedTieLine(spec, fixed, z)) {
-        out = cache_.point;
+    const std::vector<int>* index = nullptr;
+    EquilibriumCore& core = coreFor(z, index);
+    if (!index) {
+        core.bubble(spec, fixed, z, out);
         return;
     }
-    saturation_.solve(SaturationKind::Bubble, spec, fixed, z, sat_);
-    out.status = sat_.status;
-    out.t = sat_.t;
-    out.p = sat_.p;
-    out.incipient = sat_.incipient;
-    if (sat_.status != Status::Ok) return;
-    // The liquid at a bubble point must be stable; inside a liquid-liquid gap the first
-    // bubble forms from the two liquids together.
-    if (!model_->liquidSplitPossible(sat_.t, z.data())) return;
-    if (flash_.liquidStable(sat_.t, sat_.p, z, w_)) return;
-    threePhaseBubble(spec, fixed, z, out);
-}
-
-void Equilibrium::threePhaseBubble(SaturationSpec spec, double fixed, const std::vector<double>& z,
-                                   SaturationPoint& out) {
-    const bool byT = spec == SaturationSpec::Temperature;
-    // h(s) = (bubble point of the first liquid of the split at s) - s, by secant steps;
-    // s is T or ln P.
-    bool haveSplit = false;
-    auto image = [&](double s, double& result) {
-        const double t = byT ? s : fixed;
-        const double p = byT ? fixed : std::exp(s);
-        // Each step moves T or P a little: carry the last split over, and analyse
-        // stability afresh only when that fails.
-        if (!haveSplit || !flash_.resplit(t, p, z, lle_)) flash_.solve(t, p, z, lle_, false);
-        haveSplit = lle_.status == Status::Ok && lle_.phases.size() == 2;
-        if (!haveSplit) return false;
-        xI_ = lle_.phases[0].x;
-        saturation_.solve(SaturationKind::Bubble, spec, fixed, xI_, sat_);
-        if (sat_.status != Status::Ok) return false;
-        result = byT ? sat_.t : std::log(sat_.p);
-        return true;
-    };
-    double s0 = byT ? out.t : std::log(out.p);
-    double g0 = 0.0;
-    // A liquid only just unstable at its own bubble point, whose split the flash cannot
-    // resolve (a gap closing at a critical point), keeps its ordinary bubble point.
-    if (!image(s0, g0)) return;
-    out.status = Status::NotConverged;
-    double h0 = g0 - s0;
-    double s1 = g0, g1 = 0.0;
-    for (int it = 0; it < kThreePhaseIterations; ++it) {
-        // A step that leaves the gap is halved back towards the last point inside it.
-        int halvings = 0;
-        while (!image(s1, g1)) {
-            if (++halvings > kThreePhaseHalvings) return;
-            s1 = 0.5 * (s0 + s1);
-        }
-        const double h1 = g1 - s1;
-        if (std::fabs(h1) < kThreePhaseTolerance) {
-            out.status = Status::Ok;
-            out.threePhase = true;
-            out.t = sat_.t;
-            out.p = sat_.p;
-            out.incipient = sat_.incipient;
-            out.liquid1 = lle_.phases[0].x;
-            out.liquid2 = lle_.phases[1].x;
-            cache_.valid = true;
-            cache_.spec = spec;
-            cache_.fixed = fixed;
-            cache_.point = out;
-            return;
-        }
-        double next = g1;
-        if (h1 != h0) next = s1 - h1 * (s1 - s0) / (h1 - h0);
-        if (!std::isfinite(next)) next = g1;
-        s0 = s1;
-        h0 = h1;
-        s1 = next;
-    }
+    core.bubble(spec, fixed, zr_, pointR_);
+    expand(pointR_, *index, out);
 }
 
 void Equilibrium::dew(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out) {
-    out.threePhase = false;
-    out.liquid1.clear();
-    out.liquid2.clear();
-    saturation_.solve(SaturationKind::Dew, spec, fixed, z, sat_);
-    for (int restart = 0; sat_.status == Status::Ok && restart < kDewRestarts; ++restart) {
-        // A dew point whose vapour is unstable against some other liquid is not the first
-        // appearance of liquid: start again from that liquid.
-        if (!model_->liquidSplitPossible(sat_.t, z.data())) break;
-        if (flash_.vapourStable(sat_.t, sat_.p, z, sat_.incipient, w_)) break;
-        const double start = spec == SaturationSpec::Temperature ? sat_.t : sat_.p;
-        saturation_.solveFrom(SaturationKind::Dew, spec, fixed, z, start, w_, sat_);
+    const std::vector<int>* index = nullptr;
+    EquilibriumCore& core = coreFor(z, index);
+    if (!index) {
+        core.dew(spec, fixed, z, out);
+        return;
     }
-    out.status = sat_.status;
-    out.t = sat_.t;
-    out.p = sat_.p;
-    out.incipient = sat_.incipient;
+    core.dew(spec, fixed, zr_, pointR_);
+    expand(pointR_, *index, out);
 }
 
 }  // namespace engine

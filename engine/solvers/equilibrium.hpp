@@ -1,60 +1,52 @@
 #pragma once
-// The calculations a fluid asks for, on its own copy of a package's model: TP flash,
-// and bubble and dew points that respect liquid-liquid splits (a bubble point inside a
-// liquid-liquid gap is the three-phase one; a dew point is the one whose vapour is stable).
+// The calculations a fluid asks for, on its own copy of a package's model: TP flash and
+// bubble and dew points. A composition in which some package components are absent (a
+// binary diagram in an eight-component package) is solved on the model restricted to
+// the components present, so its cost does not grow with the package; those restricted
+// solvers are made once per set of components and kept.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/models/thermo_model.hpp"
-#include "engine/solvers/saturation.hpp"
-#include "engine/solvers/tp_flash.hpp"
+#include "engine/solvers/equilibrium_core.hpp"
 
 namespace engine {
-
-struct SaturationPoint {
-    Status status = Status::NotConverged;
-    double t = 0, p = 0;  // K, Pa
-    // The incipient phase: vapour at a bubble point, liquid at a dew point.
-    std::vector<double> incipient;
-    // At a three-phase bubble point: the two liquids in equilibrium with the vapour,
-    // in liquid order; empty otherwise.
-    std::vector<double> liquid1, liquid2;
-    bool threePhase = false;
-};
 
 class Equilibrium {
 public:
     explicit Equilibrium(const ThermoModel& prototype);
+    ~Equilibrium();
 
-    ThermoModel& model() { return *model_; }
-    int size() const { return model_->size(); }
+    int size() const { return n_; }
 
-    // z: a normalised mixture (isMixture). T in K, P in Pa.
+    // z: a normalised mixture (isMixture), one entry per package component. T in K,
+    // P in Pa. Results are per package component (zero for absent ones).
     void flash(double t, double p, const std::vector<double>& z, FlashResult& out);
     void bubble(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out);
     void dew(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out);
 
 private:
-    void threePhaseBubble(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out);
-
-    // Whether z lies between the two liquids of the last three-phase bubble point found at
-    // the same specification; every such composition shares it.
-    bool onCachedTieLine(SaturationSpec spec, double fixed, const std::vector<double>& z) const;
-
-    struct ThreePhaseCache {
-        bool valid = false;
-        SaturationSpec spec = SaturationSpec::Temperature;
-        double fixed = 0;
-        SaturationPoint point;
+    struct Subset {
+        std::vector<int> index;  // package positions of the subset's components
+        std::unique_ptr<EquilibriumCore> core;
+        std::uint64_t lastUse = 0;
     };
+    // The solvers for the components present in z, with zr_ holding z over them; the
+    // full model's when every component is present.
+    EquilibriumCore& coreFor(const std::vector<double>& z, const std::vector<int>*& index);
+    void expand(const std::vector<double>& reduced, const std::vector<int>& index, std::vector<double>& full) const;
+    void expand(const SaturationPoint& reduced, const std::vector<int>& index, SaturationPoint& full) const;
 
+    int n_;
     std::unique_ptr<ThermoModel> model_;
-    SaturationSolver saturation_;
-    TpFlash flash_;
-    SaturationResult sat_;
-    FlashResult lle_;
-    std::vector<double> w_, xI_;
-    ThreePhaseCache cache_;
+    std::unique_ptr<EquilibriumCore> full_;
+    std::vector<Subset> subsets_;
+    std::uint64_t clock_ = 0;
+    std::vector<int> present_;
+    std::vector<double> zr_;
+    SaturationPoint pointR_;
+    FlashResult flashR_;
 };
 
 }  // namespace engine

@@ -126,6 +126,42 @@ TEST(LiquidLiquid, NrtlLleReproducesTheFittedMutualSolubilities) {
     }
 }
 
+TEST(Subsets, AbsentComponentsChangeNothing) {
+    // A diagram of three components inside an eight-component package gives what the
+    // three-component package gives, component for component.
+    const auto big = package("NRTL-LLE", {"Methanol", "Water", "Acetone", "Ethanol", "Toluene", "Benzene",
+                                          "1-Butanol", "Ethyl Acetate"});
+    const auto small = package("NRTL-LLE", {"Water", "Ethanol", "Benzene"});
+    Equilibrium a(*big.model), b(*small.model);
+    const std::vector<int> at{1, 3, 5};
+    auto spread = [&](const std::vector<double>& z) {
+        std::vector<double> full(8, 0.0);
+        for (int k = 0; k < 3; ++k) full[at[k]] = z[k];
+        return full;
+    };
+    FlashResult ra, rb;
+    for (const std::vector<double>& z : {std::vector<double>{0.4, 0.1, 0.5}, std::vector<double>{0.3, 0.15, 0.55}}) {
+        for (double t : {298.15, 338.0}) {
+            a.flash(t, 101325.0, spread(z), ra);
+            b.flash(t, 101325.0, z, rb);
+            ASSERT_EQ(ra.status, Status::Ok);
+            ASSERT_EQ(ra.phases.size(), rb.phases.size());
+            for (std::size_t k = 0; k < ra.phases.size(); ++k) {
+                EXPECT_EQ(ra.phases[k].kind, rb.phases[k].kind);
+                EXPECT_NEAR(ra.phases[k].amount, rb.phases[k].amount, 1e-10);
+                for (int c = 0; c < 3; ++c) EXPECT_NEAR(ra.phases[k].x[at[c]], rb.phases[k].x[c], 1e-10);
+                EXPECT_EQ(ra.phases[k].x[0], 0.0);
+            }
+        }
+    }
+    SaturationPoint sa, sb;
+    a.bubble(SaturationSpec::Temperature, 101325.0, spread({0.5, 0.5, 0.0}), sa);
+    b.bubble(SaturationSpec::Temperature, 101325.0, {0.5, 0.5, 0.0}, sb);
+    ASSERT_EQ(sa.status, Status::Ok);
+    EXPECT_NEAR(sa.t, sb.t, 1e-9);
+    EXPECT_NEAR(sa.incipient[3], sb.incipient[1], 1e-10);
+}
+
 TEST(InvalidInput, FlashOfSomethingThatIsNoMixtureSaysSo) {
     const auto pkg = package("NRTL", {"Water", "Ethanol"});
     Equilibrium eq(*pkg.model);

@@ -1,0 +1,62 @@
+#pragma once
+// TP flash and bubble and dew points on one model whose components are all present:
+// bubble and dew points that respect liquid-liquid splits (a bubble point inside a
+// liquid-liquid gap is the three-phase one; a dew point is the one whose vapour is
+// stable). Equilibrium runs one of these per set of components present.
+#include <memory>
+#include <vector>
+
+#include "engine/models/thermo_model.hpp"
+#include "engine/solvers/saturation.hpp"
+#include "engine/solvers/tp_flash.hpp"
+
+namespace engine {
+
+struct SaturationPoint {  // the result of a bubble or dew point
+    Status status = Status::NotConverged;
+    double t = 0, p = 0;  // K, Pa
+    // The incipient phase: vapour at a bubble point, liquid at a dew point.
+    std::vector<double> incipient;
+    // At a three-phase bubble point: the two liquids in equilibrium with the vapour,
+    // in liquid order; empty otherwise.
+    std::vector<double> liquid1, liquid2;
+    bool threePhase = false;
+};
+
+class EquilibriumCore {
+public:
+    // Takes over the model.
+    explicit EquilibriumCore(std::unique_ptr<ThermoModel> model);
+
+    ThermoModel& model() { return *model_; }
+    int size() const { return model_->size(); }
+
+    // z: a normalised mixture (isMixture). T in K, P in Pa.
+    void flash(double t, double p, const std::vector<double>& z, FlashResult& out);
+    void bubble(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out);
+    void dew(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out);
+
+private:
+    void threePhaseBubble(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out);
+
+    // Whether z lies between the two liquids of the last three-phase bubble point found at
+    // the same specification; every such composition shares it.
+    bool onCachedTieLine(SaturationSpec spec, double fixed, const std::vector<double>& z) const;
+
+    struct ThreePhaseCache {
+        bool valid = false;
+        SaturationSpec spec = SaturationSpec::Temperature;
+        double fixed = 0;
+        SaturationPoint point;
+    };
+
+    std::unique_ptr<ThermoModel> model_;
+    SaturationSolver saturation_;
+    TpFlash flash_;
+    SaturationResult sat_;
+    FlashResult lle_;
+    std::vector<double> w_, xI_;
+    ThreePhaseCache cache_;
+};
+
+}  // namespace engine
