@@ -143,8 +143,10 @@ void AuxiliarClass::basischanged() {
     ncomps = rt::toInt16(list.Count());
 
     const std::string name = fluidPackageOf(c).PropertyPackageName();
+    // The page is read before the binary selection (an overloaded & has no fixed order).
+    const Bool16 binaryPage = ref(tabpage, "tabpage").GetValue() == 0;
     if (Bool16(name != packageName) |
-        (Bool16(ref(tabpage, "tabpage").GetValue() == 0) & Bool16(com::ubound(ref(Compb, "Compb").GetValues()) < kBinaryChosenUpper))) {
+        (binaryPage & Bool16(com::ubound(ref(Compb, "Compb").GetValues()) < kBinaryChosenUpper))) {
         varchanged = true;
         UpdateInfoBar();
     }

@@ -2,7 +2,9 @@
 //
 // Every reading of the tab page is a host call of its own (the user may be switching
 // pages), and Boolean tests combine their operands bitwise, so every operand's host
-// call is made even when an earlier one already decided the result.
+// call is made even when an earlier one already decided the result. The operands of an
+// overloaded & or | are evaluated in no fixed order, so the left one is read first into
+// a named value: the host sees the readings left to right.
 #include "com/variant.hpp"
 #include "control/auxiliar_class.hpp"
 #include "control/checked_ref.hpp"
@@ -34,15 +36,18 @@ void AuxiliarClass::enoughtocalc() {
     const double pageNow = page.GetValue();
     if (pageNow == 0) {
         chosen = ref(Compb, "Compb").GetValues();
-        c = ref(PlotOptBin, "PlotOptBin").HasValue() & ref(Fractions, "Fractions").HasValue();
+        const Bool16 kindChosen = ref(PlotOptBin, "PlotOptBin").HasValue();
+        c = kindChosen & ref(Fractions, "Fractions").HasValue();
     } else if (pageNow == 1) {
         chosen = ref(Compt, "Compt").GetValues();
-        c = ref(PlotOptter, "PlotOptter").HasValue() & ref(FractionsTer, "FractionsTer").HasValue();
+        const Bool16 kindChosen = ref(PlotOptter, "PlotOptter").HasValue();
+        c = kindChosen & ref(FractionsTer, "FractionsTer").HasValue();
     }
 
     const double k = diagram::key(page.GetValue(), plotType);
     if (k == diagram::kBinaryXY) {
-        gocalc = pbin.HasValue() | tbin.HasValue();
+        const Bool16 pressureGiven = pbin.HasValue();
+        gocalc = pressureGiven | tbin.HasValue();
         if (tbin.HasValue()) pbin.SetEditable(false);
         else if (pbin.HasValue()) tbin.SetEditable(false);
     } else if (k == diagram::kBinaryTx) {
@@ -54,7 +59,8 @@ void AuxiliarClass::enoughtocalc() {
         pbin.SetEditable(false);
         gocalc = tbin.HasValue();
     } else if (k == diagram::kTernaryLL || k == diagram::kTernaryVL) {
-        gocalc = ref(Tter, "Tter").HasValue() & ref(PTer, "PTer").HasValue();
+        const Bool16 temperatureGiven = ref(Tter, "Tter").HasValue();
+        gocalc = temperatureGiven & ref(PTer, "PTer").HasValue();
     }
 
     // Two chosen names on the binary page (upper bound 1), three on the ternary page.

@@ -2,6 +2,8 @@
 // between lists and the reaction to a changed fluid package.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "control_fixture.hpp"
 
 namespace {
@@ -219,6 +221,17 @@ TEST_F(FluidPackageChange, ANewPropertyPackageWithTheSameComponentsIsAChange) {
     change("NRTL", controltest::kPackageComponents);  // the name is remembered
     EXPECT_FALSE(static_cast<bool>(aux.varchanged));
     EXPECT_EQ(barUpdates(), 1);
+}
+
+TEST_F(FluidPackageChange, TheChangeTestReadsThePageBeforeTheBinarySelection) {
+    host.names("Compb", {"Water", "Ethanol"});
+    change("Peng-Robinson", controltest::kPackageComponents);
+    const Names calls = log();
+    const auto setValues = std::find(calls.begin(), calls.end(), "auxcomps.SetValues([\"Water\", \"Ethanol\", \"Benzene\"])");
+    ASSERT_NE(setValues, calls.end());
+    // Then the property package's name and both operands of the change test, left first.
+    EXPECT_EQ(Names(setValues + 1, setValues + 4),
+              (Names{"container.Flowsheet()", "Tabpage.GetValue()", "Compb.GetValues()"}));
 }
 
 TEST_F(FluidPackageChange, TrapsNothing) {

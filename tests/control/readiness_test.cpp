@@ -107,6 +107,37 @@ TEST_F(AuxiliaryTest, DerivesPlotKindAndBases) {
     EXPECT_EQ(aux.plotType, rt::kEmptyInt);
 }
 
+// Bitwise tests evaluate both operands, left before right, so the host sees every
+// reading in the order of the steps.
+TEST_F(AuxiliaryTest, ReadsTheHostInTheOrderOfItsSteps) {
+    using Names = std::vector<std::string>;
+    const Names head{"Tabpage.GetValue()",        "BinOptions.GetValue()", "Fractions.GetValue()",
+                     "Fractions(ter).GetValue()", "Pbin.SetEditable(True)", "Tbin.SetEditable(True)",
+                     "Tabpage.GetValue()"};
+    auto after = [&head](Names tail) {
+        Names all = head;
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+
+    host.names("Compb", kTwo);
+    host.real("Pbin", P);
+    container->log().clear();
+    aux.enoughtocalc();
+    EXPECT_EQ(log(), after({"Compb.GetValues()", "BinOptions.HasValue()", "Fractions.HasValue()", "Tabpage.GetValue()",
+                            "Pbin.HasValue()", "Tbin.HasValue()", "Tbin.HasValue()", "Pbin.HasValue()",
+                            "Tbin.SetEditable(False)", "Tabpage.GetValue()"}));
+
+    host.real("Tabpage", 1);
+    host.names("Compt", kThree);
+    Names ternary = after({"Compt.GetValues()", "TernOptions.HasValue()", "Fractions(ter).HasValue()",
+                           "Tabpage.GetValue()", "Tter.HasValue()", "Pter.HasValue()", "Tabpage.GetValue()"});
+    ternary[1] = "TernOptions.GetValue()";
+    container->log().clear();
+    aux.enoughtocalc();
+    EXPECT_EQ(log(), ternary);
+}
+
 TEST_F(AuxiliaryTest, ReadinessFailuresReachTheCaller) {
     // A tab page other than 0 or 1: no list to count, and gocalc keeps the key test's value.
     host.real("Tabpage", 2);
