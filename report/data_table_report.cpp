@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "control/auxiliar_class.hpp"
+#include "control/checked_ref.hpp"
 #include "host/platform.hpp"
 #include "report/print_number.hpp"
 #include "report/print_zones.hpp"
@@ -75,7 +77,7 @@ std::string kindText(bool binaryPage, std::int16_t plotType) {
 // window before raising the error that ends the report.
 class ReportWriter {
 public:
-    explicit ReportWriter(host::ExtensionContainer& container) : container_(container) {}
+    explicit ReportWriter(Ptr<host::ExtensionContainer> container) : container_(std::move(container)) {}
 
     void create(const std::string& path) {
         path_ = path;
@@ -101,22 +103,24 @@ public:
 private:
     [[noreturn]] void fail(const std::string& what, const std::string& why) {
         const std::string message = "The data table file " + path_ + " " + what + ": " + why;
-        container_.Trace(message, rt::kFalse);
+        ref(container_, "auxcontainer").Trace(message, rt::kFalse);
         throw rt::Error(kErrFileAccess, message);
     }
 
-    host::ExtensionContainer& container_;
+    Ptr<host::ExtensionContainer> container_;
     report::ReportFile file_;
     std::string path_;
 };
 
 // Entry r of the error texts, read afresh for every row.
-std::string errorText(const Ptr<host::ArrayVariable>& errors, int r) { return errors->GetValues().array().s(r); }
+std::string errorText(const Ptr<host::ArrayVariable>& errors, int r) {
+    return ref(errors, "Errvect").GetValues().array().s(r);
+}
 
 }  // namespace
 
 void AuxiliarClass::printtable() {
-    ReportWriter out(*auxcontainer);
+    ReportWriter out(auxcontainer);
     try {
         const Ptr<host::PlatformServices> platform = com::query<host::PlatformServices>(auxcontainer);
         if (!platform) throw rt::ObjectNotSetError("The host offers no save dialog");
@@ -124,10 +128,11 @@ void AuxiliarClass::printtable() {
         out.create(path);
 
         out.write(PrintLine().text("Property Package Selected: ").zone().text(
-            auxcontainer->Flowsheet()->FluidPackage()->PropertyPackageName()));
+            ref(ref(ref(auxcontainer, "auxcontainer").Flowsheet(), "Flowsheet").FluidPackage(), "FluidPackage")
+                .PropertyPackageName()));
 
-        const Variant v = datatabmatrix->GetValues();
-        const bool binaryPage = tabpage->GetValue() == kBinaryPage;
+        const Variant v = ref(datatabmatrix, "datatabmatrix").GetValues();
+        const bool binaryPage = ref(tabpage, "tabpage").GetValue() == kBinaryPage;
         const auto value = [&v](int row, int column) { return v.array().d(row, column); };
 
         out.write(binaryPage ? "Binary equilibrium plot: " : "Ternary equilibrium plot: ");
@@ -136,23 +141,24 @@ void AuxiliarClass::printtable() {
         const char sep = locale.decimalSeparator;
         std::string heading = kindText(binaryPage, plotType) + kHeadingGap;
         if (binaryPage) {
-            if (Tbin->HasValue()) heading += " Temperature= " + plainForm(Tbin->GetValue(), sep);
-            else heading += " Pressure: " + plainForm(Pbin->GetValue(), sep);
+            host::RealVariable& temperature = ref(Tbin, "Tbin");
+            if (temperature.HasValue()) heading += " Temperature= " + plainForm(temperature.GetValue(), sep);
+            else heading += " Pressure: " + plainForm(ref(Pbin, "Pbin").GetValue(), sep);
         } else {
-            heading += " Temperature= " + plainForm(Tter->GetValue(), sep);
+            heading += " Temperature= " + plainForm(ref(Tter, "Tter").GetValue(), sep);
             heading += kHeadingGap;
-            heading += " Pressure: " + plainForm(PTer->GetValue(), sep);
+            heading += " Pressure: " + plainForm(ref(PTer, "PTer").GetValue(), sep);
         }
         out.write(heading);
 
         out.write(PrintLine().text(locale.shortDate).zone().text(locale.time));
 
         if (binaryPage) {
-            const Variant names = Compb->GetValues();
+            const Variant names = ref(Compb, "Compb").GetValues();
             out.write(PrintLine().text(" Components:").zone().text(names.array().s(0)).zone()
                           .text(names.array().s(1)).text(kCarriageReturn));
         } else {
-            const Variant names = Compt->GetValues();
+            const Variant names = ref(Compt, "Compt").GetValues();
             out.write(PrintLine().text(" Components:").zone().text(names.array().s(0)).zone()
                           .text(names.array().s(1)).zone().text(names.array().s(2)).text(kCarriageReturn));
         }
@@ -160,14 +166,14 @@ void AuxiliarClass::printtable() {
         out.write(std::string());
         out.write(std::string("Data table:") + kCarriageReturn);
 
-        const Variant labels = LabelTable->GetValues();
+        const Variant labels = ref(LabelTable, "LabelTable").GetValues();
         const auto label = [&labels](int i) -> const std::string& { return labels.array().s(i); };
         if (binaryPage) {
             out.write(PrintLine().text(label(0)).zone().text(label(1)).zone().text(label(2)).zone().zone()
                           .text("Encountered errors"));
             // The step count is read now; when it was raised after the calculation the
             // table is shorter, and the report ends with the last row that exists.
-            const int lastRow = std::min<int>(rt::toInt16(nsteps->GetValue()), com::ubound(v, 1));
+            const int lastRow = std::min<int>(rt::toInt16(ref(nsteps, "nsteps").GetValue()), com::ubound(v, 1));
             for (int r = 0; r <= lastRow; ++r) {
                 PrintLine row;
                 row.text(printForm(value(r, 0), sep)).zone().text(printForm(value(r, 1), sep)).zone();

@@ -270,6 +270,40 @@ TEST(DataTableReport, MissingEntriesEndTheReportBeforeTheLineThatNeedsThem) {
     }
 }
 
+// A variable whose binding failed is an unset reference: reading it fails like any other
+// host call, so the report ends where it needs the variable and keeps what it wrote.
+TEST(DataTableReport, AnUnboundVariableEndsTheReportBeforeTheLineThatNeedsIt) {
+    struct Case {
+        const char* what;
+        Ptr<host::ArrayVariable> AuxiliarClass::*array;
+        Ptr<host::MatrixVariable> AuxiliarClass::*matrix;
+        std::size_t linesKept;
+    };
+    const Case cases[] = {
+        {"datatabmatrix", nullptr, &AuxiliarClass::datatabmatrix, 1},
+        {"Compb", &AuxiliarClass::Compb, nullptr, 4},
+        {"LabelTable", &AuxiliarClass::LabelTable, nullptr, 8},
+        {"Errvect", &AuxiliarClass::Errvect, nullptr, 9},
+    };
+    for (const Case& c : cases) {
+        ReportHost h;
+        setTxyTable(h);
+        if (c.array) h.aux.*c.array = nullptr;
+        if (c.matrix) h.aux.*c.matrix = nullptr;
+        const std::vector<std::string> kept(kTxyHeader.begin(), kTxyHeader.begin() + static_cast<long>(c.linesKept));
+        EXPECT_EQ(h.report(), crlf(kept)) << c.what;
+        EXPECT_TRUE(h.trace().empty()) << c.what;
+        EXPECT_TRUE(h.container->messageBoxes().empty()) << c.what;
+    }
+
+    // Without a container there is no dialog to ask: nothing is written.
+    ReportHost h;
+    setTxyTable(h);
+    h.aux.auxcontainer = nullptr;
+    EXPECT_EQ(h.report(), "");
+    EXPECT_FALSE(h.dialog->lastSettings.has_value());
+}
+
 // A dialog that hands back a path as it is, without the completion a real dialog does.
 class FixedPathDialog final : public standalone::SaveDialog {
 public:
