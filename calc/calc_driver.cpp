@@ -26,6 +26,7 @@ namespace {
 constexpr double kFewestSteps = 10.0;
 
 constexpr std::int16_t kXY = 0;  // binary plot kind whose table has no dew column
+constexpr std::int16_t kLiquidLiquid = 0;  // ternary plot kind whose phases are "1st" and "2nd"
 constexpr std::int32_t kXYColumns = 2;
 constexpr std::int32_t kSaturationColumns = 3;
 constexpr std::int16_t kBinaryLabels = 3;
@@ -79,6 +80,7 @@ Bool16 AuxiliarClass::calcplot() {
     com::Array result;
     com::Array labels = com::Array::strings(0, -1);
     std::string suffix;
+    bool ternaryLabelled = false;
     if (trapTest(ok, [&] { return ref(tabpage, "tabpage").GetValue() == 0.0; })) {
         // A failing selector runs its first case, the mole basis.
         std::int16_t pageBasis = kMoleBasis;
@@ -102,13 +104,16 @@ Bool16 AuxiliarClass::calcplot() {
     } else if (trapTest(ok, [&] { return ref(tabpage, "tabpage").GetValue() == 1.0; })) {
         // Runs its own steps under this trap; fills the ternary labels itself.
         calcternary(positions, result, labels, suffix, ok);
+        ternaryLabelled = true;
     }
 
     trapStep(ok, [&] { ref(datatabmatrix, "datatabmatrix").SetValues(Variant(result)); });
     trapStep(ok, [&] { ref(Errvect, "Errvect").SetValues(Variant(errortexts)); });
 
-    // Labels of the binary kinds; the ternary kinds were labelled by their branch, and
-    // any other kind keeps the labels as created. A failing key leaves kind 0.
+    // Labels by kind. The ternary branch labels the ternary kinds itself; any other table
+    // under a ternary kind (the binary page with a plot kind of 3 or 4) takes the ternary
+    // labels here, as far as its entries reach. Any other kind keeps the labels as
+    // created. A failing key leaves kind 0.
     double kind = 0;
     trapStep(ok, [&] { kind = diagram::key(ref(tabpage, "tabpage").GetValue(), plotType); });
     const auto firstName = [&] { return ref(Compb, "Compb").GetValues().array().s(0); };
@@ -123,6 +128,16 @@ Bool16 AuxiliarClass::calcplot() {
         trapStep(ok, [&] { labels.s(0) = "x " + firstName() + suffix; });
         trapStep(ok, [&] { labels.s(1) = "Bubble Point P"; });
         trapStep(ok, [&] { labels.s(2) = "Dew Point P"; });
+    } else if ((kind == diagram::kTernaryLL || kind == diagram::kTernaryVL) && !ternaryLabelled) {
+        const std::string p1 = plotType == kLiquidLiquid ? "1st Phase" : "Liquid Phase";
+        const std::string p2 = plotType == kLiquidLiquid ? "2nd Phase" : "Vapour Phase";
+        const auto chosen = [&](int entry) { return ref(Compt, "Compt").GetValues().array().s(entry); };
+        trapStep(ok, [&] { labels.s(0) = "global " + chosen(0) + " x" + suffix; });
+        trapStep(ok, [&] { labels.s(1) = "global " + chosen(1) + " x" + suffix; });
+        trapStep(ok, [&] { labels.s(2) = p1 + chosen(0); });
+        trapStep(ok, [&] { labels.s(3) = p1 + chosen(1); });
+        trapStep(ok, [&] { labels.s(4) = p2 + chosen(0); });
+        trapStep(ok, [&] { labels.s(5) = p2 + chosen(1); });
     }
     trapStep(ok, [&] { ref(LabelTable, "LabelTable").SetValues(Variant(labels)); });
 

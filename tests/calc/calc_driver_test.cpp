@@ -169,5 +169,22 @@ TEST(CalcFailures, ATabPageOfNeitherKindRunsNoBranch) {
     EXPECT_EQ(h.saturationCalls(), 0);
 }
 
+// The labels follow the kind 3 x page + plot kind, not the branch that ran: a binary
+// table under a plot kind of 3 or 4 (a ternary kind) gets the ternary labels, as many
+// as its three entries hold, with the binary basis's unit.
+TEST(CalcLabels, ABinaryTableUnderATernaryKindTakesTheTernaryLabels) {
+    for (const std::int16_t plotType : {3, 4}) {
+        BinaryHost h;
+        h.binary(plotType, 1, 10);
+        h.container->array("Compt")->assign(com::Array::fromStrings({"Water", "Benzene", "Toluene"}));
+        EXPECT_EQ(h.aux.calcplot(), rt::kTrue) << plotType;
+        EXPECT_EQ(h.strings("Tdlabel1"),
+                  (std::vector<std::string>{"global Water x (mass)", "global Benzene x (mass)", "Liquid PhaseWater"}))
+            << plotType;
+        EXPECT_EQ(h.table().ubound(1), 10) << "the binary table itself: x only";
+        EXPECT_EQ(h.saturationCalls(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace dovrane::testing
