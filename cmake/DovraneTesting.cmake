@@ -8,6 +8,7 @@ function(dovrane_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "DOVRANE_DATA_DIR=${CMAKE_BINARY_DIR}/bin;DOVRANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
