@@ -3,9 +3,11 @@
 //
 // The march plane has X = fraction of ternary component i1 and Y = fraction of i2. The
 // slope texts come from the point table and are slopes in the plane of components 1 and
-// 2; they are taken as X-Y slopes for every ordering. Division by zero and overflow end
-// the call with the platform's errors (a tie line parallel to the normal of the next, an
-// empty slope text, or a foot point on the current midpoint).
+// 2. For the ordering "123" the two planes coincide and the texts are used as they are;
+// for any other ordering each slope is first taken into the march plane (see
+// marchPlaneSlope). Division by zero and overflow end the call with the platform's
+// errors (a tie line parallel to the normal of the next, an empty slope text, or a foot
+// point on the current midpoint).
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -14,6 +16,7 @@
 
 #include "control/auxiliar_class.hpp"
 #include "runtime/arith.hpp"
+#include "runtime/fixed_array.hpp"
 
 namespace dovrane {
 
@@ -42,6 +45,42 @@ double slopeValue(const std::string& text) {
     return negative ? -value : value;
 }
 
+// A slope as the march uses it: the texts "0" and "Infinite" choose the branches of the
+// foot-point construction, and `value` is what the text reads as ("Infinite" reads as 0).
+struct Slope {
+    bool horizontal = false;
+    bool vertical = false;
+    double value = 0.0;
+};
+
+// The slope text as it stands, for a march in the plane of components 1 and 2.
+Slope asWritten(const std::string& text) { return {text == kHorizontal, text == kVertical, slopeValue(text)}; }
+
+// A tie line of slope s in the plane of components 1 and 2 runs along (1, s, -1 - s) in
+// ternary fractions, a vertical one along (0, 1, -1); in the plane of (i1, i2) its slope
+// is the ratio of entries i2 and i1 of that direction. Without this a march from the
+// sides "231" and "312" steps along a wrong normal: on real systems it zig-zags between
+// two families of tie lines until the point table is full, or crawls along the tie
+// lines with hundreds of needless flashes.
+Slope marchPlaneSlope(const std::string& text, std::int16_t i1, std::int16_t i2) {
+    if (i1 == 1 && i2 == 2) return asWritten(text);
+    rt::FixedArray<double, 1, 3> along;
+    if (text == kVertical) {
+        along(1) = 0.0;
+        along(2) = 1.0;
+        along(3) = -1.0;
+    } else {
+        const double s = slopeValue(text);
+        along(1) = 1.0;
+        along(2) = s;
+        along(3) = rt::checked(-1.0 - s);
+    }
+    const double run = along(i1), rise = along(i2);
+    if (run == 0.0) return {false, true, 0.0};
+    const double value = rt::div(rise, run);
+    return {value == 0.0, false, value};
+}
+
 }  // namespace
 
 void AuxiliarClass::tielinestep(com::Array& composition, const TieLineSlopes& tielineslope,
@@ -49,17 +88,17 @@ void AuxiliarClass::tielinestep(com::Array& composition, const TieLineSlopes& ti
                                 std::int16_t i3, const TieLineMidpoints& midpoint, double e) {
     const double x0 = midpoint(i1 - 1, kCurrent), y0 = midpoint(i2 - 1, kCurrent);
     const double x1 = midpoint(i1 - 1, kPrevious), y1 = midpoint(i2 - 1, kPrevious);
-    const std::string& s0 = tielineslope(kCurrent);
-    const std::string& s1 = tielineslope(kPrevious);
+    const Slope s0 = marchPlaneSlope(tielineslope(kCurrent), i1, i2);
+    const Slope s1 = marchPlaneSlope(tielineslope(kPrevious), i1, i2);
 
     // Foot point (xp, yp) of the normal through the current midpoint on the previous
     // tie line.
     double xp = 0.0, yp = 0.0;
-    if (s0 != kHorizontal) {
-        const double m0 = s0 == kVertical ? 0.0 : rt::div(-1.0, slopeValue(s0));
+    if (!s0.horizontal) {
+        const double m0 = s0.vertical ? 0.0 : rt::div(-1.0, s0.value);
         const double c0 = rt::checked(y0 - rt::checked(m0 * x0));
-        if (s1 != kVertical) {
-            const double m1 = slopeValue(s1);
+        if (!s1.vertical) {
+            const double m1 = s1.value;
             const double c1 = rt::checked(y1 - rt::checked(m1 * x1));
             const double rise = rt::checked(c1 - c0), run = rt::checked(m0 - m1);
             xp = rt::div(rise, run);
@@ -71,7 +110,7 @@ void AuxiliarClass::tielinestep(com::Array& composition, const TieLineSlopes& ti
     } else {
         // A horizontal current tie line has a vertical normal; the previous slope is read
         // as a number even when it is "Infinite" (which reads as 0).
-        const double m1 = slopeValue(s1);
+        const double m1 = s1.value;
         const double c1 = rt::checked(y1 - rt::checked(m1 * x1));
         xp = x0;
         yp = rt::checked(rt::checked(m1 * xp) + c1);

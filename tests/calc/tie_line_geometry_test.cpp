@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@ struct StepCase {
     double e;
     Ternary expected;
 };
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 // Runs one step from a composition whose ternary entries hold stale values, which the
 // step must ignore.
@@ -65,18 +69,49 @@ INSTANTIATE_TEST_SUITE_P(
         // through the previous midpoint.
         StepCase{"horizontal after vertical", "123", "0", "Infinite", {0.4, 0.3, 0.3}, {0.45, 0.35, 0.2}, 0.1,
                  {0.4, 0.2, 0.4}},
-        // Ordering "231": X is component 2, Y component 3, the slope texts taken as they
-        // are; the oblique example moved into that plane.
-        StepCase{"oblique, ordering 231", "231", "0.75", "0.75", {0.3, 0.4, 0.3}, {0.25, 0.5, 0.25}, 0.05,
-                 {0.29, 0.37, 0.34}},
-        StepCase{"oblique, ordering 312", "312", "0.75", "0.75", {0.3, 0.3, 0.4}, {0.25, 0.25, 0.5}, 0.05,
-                 {0.34, 0.29, 0.37}}),
+        // The oblique example with its components numbered otherwise, so that the march
+        // plane of "231" (components 2, 3) and of "312" (components 3, 1) is the plane
+        // of the example. The slope texts are in the plane of components 1 and 2: the
+        // tie line runs along (1, 0.75, -1.75) in the example's numbering, so the texts
+        // read d2 / d1 of the renumbered direction. The step is the example's step.
+        StepCase{"oblique, ordering 231", "231", "-0.571428571428571", "-0.571428571428571", {0.3, 0.4, 0.3},
+                 {0.25, 0.5, 0.25}, 0.05, {0.29, 0.37, 0.34}},
+        StepCase{"oblique, ordering 312", "312", "-2.33333333333333", "-2.33333333333333", {0.3, 0.3, 0.4},
+                 {0.25, 0.25, 0.5}, 0.05, {0.34, 0.29, 0.37}}),
     [](const ::testing::TestParamInfo<StepCase>& info) {
         std::string n = info.param.name;
         for (char& ch : n)
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+// The first step of a trace from each side: the tie line lies on the side (component i3
+// at 0), the previous one is primed at (X0 + e/2, Y0 + e/2), and the step heads straight
+// into the triangle: component i3 rises by e times the square root of 2, the other two
+// fall by half of that each. On the side of components 1 and 2 the tie line's slope text
+// is -1; on the side of 2 and 3 it is "Infinite", on the side of 3 and 1 it is "0".
+TEST(TieLineFirstStepTest, HeadsStraightIntoTheTriangleFromEverySide) {
+    struct Side {
+        const char* order;
+        const char* slope;
+        Ternary current;
+    };
+    const double e = 0.05;
+    for (const Side& side : {Side{"123", "-1", {0.6, 0.4, 0.0}}, Side{"231", "Infinite", {0.0, 0.6, 0.4}},
+                             Side{"312", "0", {0.4, 0.0, 0.6}}}) {
+        const auto digit = [&](int k) { return side.order[k] - '0'; };
+        Ternary previous = side.current;
+        previous[static_cast<std::size_t>(digit(0) - 1)] += e / 2;
+        previous[static_cast<std::size_t>(digit(1) - 1)] += e / 2;
+        previous[static_cast<std::size_t>(digit(2) - 1)] -= e;
+        Ternary expected = side.current;
+        expected[static_cast<std::size_t>(digit(0) - 1)] -= e / std::sqrt(2.0);
+        expected[static_cast<std::size_t>(digit(1) - 1)] -= e / std::sqrt(2.0);
+        expected[static_cast<std::size_t>(digit(2) - 1)] += e * std::sqrt(2.0);
+        const Ternary t = step({side.order, side.order, side.slope, side.slope, side.current, previous, e, {}});
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(t[k], expected[k], 1e-12) << side.order << ", component " << k + 1;
+    }
+}
 
 // Every text below reads back as 0.75: the leading decimal number, exponent included,
 // whatever follows it.
