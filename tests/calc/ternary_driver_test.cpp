@@ -132,6 +132,32 @@ TEST(TernaryDriverTest, ASweepStepAboveOneIsHalvedForTheWholeCalculation) {
     EXPECT_EQ(trials[0][0], 0.5);
 }
 
+TEST(TernaryDriverTest, TheCalculationStoresTheTurnedTableItsLabelsAndEmptyErrorTexts) {
+    TernaryHost host(symmetricRegion);
+    host.container->real("Nsteps")->assign(10.0);
+    host.aux.gocalc = rt::kTrue;
+    host.aux.varchanged = rt::kTrue;
+    host.aux.nerrors = 50;  // from an earlier binary sweep
+    EXPECT_TRUE(static_cast<bool>(host.aux.calcplot()));
+
+    const com::Array& table = host.container->matrix("datatabmatrix")->values();
+    ASSERT_EQ(table.ubound(1), 7);
+    ASSERT_EQ(table.ubound(2), 5);
+    const std::array<double, 6> first{0.1, 0.9, 0.95, 0.05, 0.05, 0.95};
+    for (int j = 0; j < 6; ++j) EXPECT_NEAR(table.d(0, j), first[j], 1e-15) << "column " << j;
+    for (int j = 2; j < 6; ++j) EXPECT_EQ(table.d(7, j), rt::kEmptyValue);
+
+    EXPECT_EQ(host.container->array("Tdlabel1")->values().stringData(),
+              (std::vector<std::string>{"global Gamma x (mole)", "global Alpha x (mole)", "1st PhaseGamma",
+                                        "1st PhaseAlpha", "2nd PhaseGamma", "2nd PhaseAlpha"}));
+    const com::Array& errors = host.container->array("Errvect")->values();
+    EXPECT_EQ(errors.size(), 8u) << "sized to the table's rows";
+    for (const std::string& e : errors.stringData()) EXPECT_EQ(e, "");
+    EXPECT_EQ(host.aux.nerrors, 0);
+    EXPECT_FALSE(static_cast<bool>(host.aux.ploterror));
+    EXPECT_TRUE(linesContaining(host, "Errors Encountered").empty());
+}
+
 struct LabelCase {
     const char* name;
     std::int16_t plotType, basis;
