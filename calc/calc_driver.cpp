@@ -80,7 +80,6 @@ Bool16 AuxiliarClass::calcplot() {
     com::Array result;
     com::Array labels = com::Array::strings(0, -1);
     std::string suffix;
-    bool ternaryLabelled = false;
     if (trapTest(ok, [&] { return ref(tabpage, "tabpage").GetValue() == 0.0; })) {
         // A failing selector runs its first case, the mole basis.
         std::int16_t pageBasis = kMoleBasis;
@@ -102,18 +101,16 @@ Bool16 AuxiliarClass::calcplot() {
         trapStep(ok, [&] { ref(Errvect, "Errvect").SetBounds(Variant(ref(nsteps, "nsteps").GetValue() + 1.0)); });
         trapStep(ok, [&] { ref(LabelTable, "LabelTable").SetBounds(Variant(kBinaryLabels)); });
     } else if (trapTest(ok, [&] { return ref(tabpage, "tabpage").GetValue() == 1.0; })) {
-        // Runs its own steps under this trap; fills the ternary labels itself.
+        // Runs its own steps under this trap.
         calcternary(positions, result, labels, suffix, ok);
-        ternaryLabelled = true;
     }
 
     trapStep(ok, [&] { ref(datatabmatrix, "datatabmatrix").SetValues(Variant(result)); });
     trapStep(ok, [&] { ref(Errvect, "Errvect").SetValues(Variant(errortexts)); });
 
-    // Labels by kind. The ternary branch labels the ternary kinds itself; any other table
-    // under a ternary kind (the binary page with a plot kind of 3 or 4) takes the ternary
-    // labels here, as far as its entries reach. Any other kind keeps the labels as
-    // created. A failing key leaves kind 0.
+    // Labels by kind, for whichever table was made: a binary table under a ternary kind
+    // (the binary page with a plot kind of 3 or 4) takes the ternary labels as far as its
+    // entries reach. Any other kind keeps the labels as created. A failing key leaves kind 0.
     double kind = 0;
     trapStep(ok, [&] { kind = diagram::key(ref(tabpage, "tabpage").GetValue(), plotType); });
     const auto firstName = [&] { return ref(Compb, "Compb").GetValues().array().s(0); };
@@ -128,7 +125,7 @@ Bool16 AuxiliarClass::calcplot() {
         trapStep(ok, [&] { labels.s(0) = "x " + firstName() + suffix; });
         trapStep(ok, [&] { labels.s(1) = "Bubble Point P"; });
         trapStep(ok, [&] { labels.s(2) = "Dew Point P"; });
-    } else if ((kind == diagram::kTernaryLL || kind == diagram::kTernaryVL) && !ternaryLabelled) {
+    } else if (kind == diagram::kTernaryLL || kind == diagram::kTernaryVL) {
         const std::string p1 = plotType == kLiquidLiquid ? "1st Phase" : "Liquid Phase";
         const std::string p2 = plotType == kLiquidLiquid ? "2nd Phase" : "Vapour Phase";
         const auto chosen = [&](int entry) { return ref(Compt, "Compt").GetValues().array().s(entry); };

@@ -1,7 +1,7 @@
 // The ternary branch of the calculation: fix the fluid's temperature and pressure,
 // trace the two-phase region from each side of the triangle, keep tracing from shifted
 // starting lines while nothing has been found and the triangle is not covered, then turn
-// the point table so that each point is a row, and make the six column labels.
+// the point table so that each point is a row; the calculation's common end labels it.
 //
 // Every statement runs under the calculation's trap: a failing one makes `ok` false and
 // the branch goes on with the next. A trace that fails skips the whole statement that
@@ -25,8 +25,6 @@ constexpr int kPointRows = 6;
 constexpr int kLabelCount = 6;
 constexpr std::int16_t kBasisMole = 0;
 constexpr std::int16_t kBasisMass = 1;
-constexpr std::int16_t kPlotLiquidLiquid = 0;
-constexpr std::int16_t kPlotVapourLiquid = 1;
 
 const char* const kNoticeText =
     "An error ocurred while calculating the envelope.\rTry selecting another property package.";
@@ -136,18 +134,6 @@ void AuxiliarClass::calcternary(const ComponentPositions& positions, com::Array&
     result = com::Array::doubles(0, points - 1, 0, kPointRows - 1);
     for (int i = 0; i < points; ++i)
         for (int j = 0; j < kPointRows; ++j) result.d(i, j) = table.d(j, i);
-
-    if (plotType != kPlotLiquidLiquid && plotType != kPlotVapourLiquid) return;
-    const std::string p1 = plotType == kPlotLiquidLiquid ? "1st Phase" : "Liquid Phase";
-    const std::string p2 = plotType == kPlotLiquidLiquid ? "2nd Phase" : "Vapour Phase";
-    // The chosen names are read afresh for every label.
-    auto chosen = [&](int entry) { return ref(Compt, "Compt").GetValues().array().s(entry); };
-    trapStep(ok, [&] { labels.s(0) = "global " + chosen(0) + " x" + suffix; });
-    trapStep(ok, [&] { labels.s(1) = "global " + chosen(1) + " x" + suffix; });
-    trapStep(ok, [&] { labels.s(2) = p1 + chosen(0); });
-    trapStep(ok, [&] { labels.s(3) = p1 + chosen(1); });
-    trapStep(ok, [&] { labels.s(4) = p2 + chosen(0); });
-    trapStep(ok, [&] { labels.s(5) = p2 + chosen(1); });
 }
 
 }  // namespace dovrane

@@ -184,8 +184,12 @@ TEST(TernaryDriverTest, Labels) {
         host.container->real("DeltaX")->assign(0.5);
         const Outcome o = calculate(host);
         EXPECT_EQ(o.suffix, c.suffix) << c.name;
-        ASSERT_EQ(o.labels.ubound(1), 5) << c.name;
-        EXPECT_EQ(o.labels.stringData(), c.labels) << c.name;
+        ASSERT_EQ(o.labels.ubound(1), 5) << c.name << ": the branch makes six empty labels";
+        // The labels themselves are made by the calculation's common end, by kind.
+        host.aux.gocalc = rt::kTrue;
+        host.aux.varchanged = rt::kTrue;
+        host.aux.calcplot();
+        EXPECT_EQ(host.container->array("Tdlabel1")->values().stringData(), c.labels) << c.name;
     }
 }
 
@@ -243,7 +247,7 @@ TEST(TernaryDriverTest, StepsOfZeroOrBelowAreRefusedBeforeAnyTrace) {
         EXPECT_FALSE(static_cast<bool>(host.aux.showternsets));
         ASSERT_EQ(o.result.ubound(1), 0);
         for (int j = 0; j < 6; ++j) EXPECT_EQ(o.result.d(0, j), 0.0);
-        EXPECT_EQ(o.labels.s(2), "1st PhaseGamma") << "the labels are made all the same";
+        EXPECT_EQ(o.labels.ubound(1), 5) << "the labels are made all the same";
     }
 }
 
