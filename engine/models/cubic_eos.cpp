@@ -157,7 +157,15 @@ double CubicEos::lnPhi(double t, double p, const double* x, PhaseKind kind, doub
     const double bigB = bm * p / rt;
     double zs[3];
     const int nr = roots(bigA, bigB, zs);
-    const double z = kind == PhaseKind::Liquid ? zs[0] : zs[nr - 1];
+    double z = kind == PhaseKind::Liquid ? zs[0] : zs[nr - 1];
+    if (kind == PhaseKind::Stable && nr > 1) {
+        // Residual Gibbs energy sum x_i ln phi_i of each candidate root.
+        const double q = bigA / (bigB * (d1_ - d2_));
+        auto gres = [&](double zz) {
+            return zz - 1.0 - std::log(zz - bigB) - q * std::log((zz + d1_ * bigB) / (zz + d2_ * bigB));
+        };
+        z = gres(zs[0]) < gres(zs[nr - 1]) ? zs[0] : zs[nr - 1];
+    }
     // F(T, V, n) at one mole: V, B = b, D = a.
     const double v = z * rt / p;
     const double vb = v - bm;
@@ -216,6 +224,13 @@ double CubicEos::lnPhi(double t, double p, const double* x, PhaseKind kind, doub
         }
     }
     return z;
+}
+
+PhaseKind CubicEos::identify(double t, double p, const double* x, double z) const {
+    double bm = 0.0;
+    for (int i = 0; i < size(); ++i) bm += x[i] * bi_[i];
+    const double volumeRatio = z * kGasConstant * t / (p * bm);
+    return volumeRatio >= kVapourVolumeRatio ? PhaseKind::Vapour : PhaseKind::Liquid;
 }
 
 bool CubicEos::liquidSplitPossible(double, const double* x) const {

@@ -20,11 +20,16 @@ public:
 
     std::unique_ptr<ThermoModel> clone() const override { return std::make_unique<CubicEos>(*this); }
     std::unique_ptr<ThermoModel> subset(const std::vector<int>& components) const override;
-    // Liquid takes the smallest real root of the cubic in Z, Vapour the largest; where
-    // there is one real root both kinds get it.
+    // Liquid takes the smallest real root of the cubic in Z, Vapour the largest, Stable
+    // the one of lower Gibbs energy; where there is one real root every kind gets it.
     double lnPhi(double t, double p, const double* x, PhaseKind kind, double* lnPhi,
                  const FugacityDerivatives& d = {}) override;
     bool idealVapour() const override { return false; }
+    bool singleEquation() const override { return true; }
+    // Vapour when the molar volume exceeds kVapourVolumeRatio co-volumes (about the
+    // critical volume of either equation: V_c / b = 3.95 for PR, 3.85 for SRK).
+    PhaseKind identify(double t, double p, const double* x, double z) const override;
+    static constexpr double kVapourVolumeRatio = 3.9;
     // Heuristic: a pair with water, or with |k_ij| of at least kSplitKij, may form two
     // liquids; mixtures of similar non-polar components do not.
     bool liquidSplitPossible(double t, const double* x) const override;

@@ -9,7 +9,12 @@
 
 namespace engine {
 
-enum class PhaseKind : unsigned char { Liquid, Vapour };
+// Which state of the model a phase is evaluated in. Liquid and Vapour are the two
+// branches (an activity model's liquid and its vapour model; a cubic's smallest and
+// largest root). Stable is, for a model with one equation for every phase (a cubic), the
+// branch of lower Gibbs energy at the phase's composition; the flash evaluates such a
+// model's phases so and names them vapour or liquid afterwards (identify()).
+enum class PhaseKind : unsigned char { Liquid, Vapour, Stable };
 
 // Where the derivatives of ln phi go; a null pointer means "not wanted".
 struct FugacityDerivatives {
@@ -47,6 +52,13 @@ public:
 
     // The vapour is an ideal gas (ln phi = 0), so it needs no evaluation.
     virtual bool idealVapour() const = 0;
+    // One equation describes every phase (PhaseKind::Stable is meaningful).
+    virtual bool singleEquation() const { return false; }
+    // Vapour or liquid, for a phase evaluated as Stable with compressibility factor z.
+    virtual PhaseKind identify(double t, double p, const double* x, double z) const {
+        (void)t, (void)p, (void)x, (void)z;
+        return PhaseKind::Liquid;
+    }
     // Whether two liquids can coexist at T among the components present in x (x_i > 0).
     // False lets the solvers skip the liquid-liquid stability test; it must not be false
     // where a split exists.

@@ -80,6 +80,7 @@ void Equilibrium::flash(double t, double p, const std::vector<double>& z, FlashR
     out.phases.resize(flashR_.phases.size());
     for (std::size_t k = 0; k < flashR_.phases.size(); ++k) {
         out.phases[k].kind = flashR_.phases[k].kind;
+        out.phases[k].evaluation = flashR_.phases[k].evaluation;
         out.phases[k].amount = flashR_.phases[k].amount;
         expand(flashR_.phases[k].x, *index, out.phases[k].x);
     }

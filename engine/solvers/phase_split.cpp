@@ -4,19 +4,28 @@
 #include <cmath>
 
 #include "engine/numerics/dense_solve.hpp"
-#include "engine/numerics/rachford_rice.hpp"
+#include "engine/numerics/phase_fractions.hpp"
 
 namespace engine {
 
 namespace {
 constexpr int kMaxNewton = 60;
 constexpr double kGradientTolerance = 1e-11;
+constexpr double kRoundOffFloor = 1e-9;
+// Relative resolution of the Gibbs energy in the line search.
+constexpr double kGibbsRoundOff = 1e-13;
+constexpr double kStagnation = 0.5;
 constexpr int kLineSearchHalvings = 30;
-// A phase holding less than this share of the feed has vanished.
+// A phase holding less than this share of the feed has vanished; one below
+// kStalledAmount when the line search finds no more descent has too.
 constexpr double kVanishingAmount = 1e-12;
+constexpr double kStalledAmount = 1e-6;
 // Steps stop this fraction short of a mole number reaching zero.
 constexpr double kBoundaryFraction = 0.95;
 constexpr double kTinyAmount = 1e-300;
+// A phase that substitution empties keeps this share with its composition, so that the
+// Newton steps after it can still bring it back.
+constexpr double kMinimumShare = 1e-10;
 }  // namespace
 
 PhaseSplit::PhaseSplit(ThermoModel& model) : model_(model), n_(model.size()) {
@@ -34,6 +43,9 @@ PhaseSplit::PhaseSplit(ThermoModel& model) : model_(model), n_(model.size()) {
     step_.assign(big, 0.0);
     work_.assign(big * big + big, 0.0);
     lnK_.assign(n, 0.0);
+    ref_.assign(n, 0);
+    e_.assign(static_cast<std::size_t>(kMaxPhases) * n, 0.0);
+    zr_.assign(n, 0.0);
 }
 
 // mu_[p][i] = ln x_pi + ln phi_pi; returns G/RT = sum n_pi mu_pi.
@@ -70,22 +82,38 @@ double PhaseSplit::gibbs(double t, double p, const std::vector<int>& present, Sp
 }
 
 bool PhaseSplit::substitute(double t, double p, const std::vector<double>& z, const std::vector<int>& present,
-                            SplitPhase* phases, int rounds) {
-    // K_i = x_1i / x_0i from the current mole numbers, then alternate Rachford-Rice and
-    // K = phi_0 / phi_1.
-    evaluate(t, p, present, phases, 2, false);
+                            SplitPhase* phases, int count, int rounds) {
+    // Alternate the phase amounts for fixed fugacity coefficients (a convex problem) and
+    // new fugacity coefficients from the resulting compositions.
+    const int m = static_cast<int>(present.size());
+    evaluate(t, p, present, phases, count, false);
+    double beta[kMaxPhases];
     for (int r = 0; r < rounds; ++r) {
-        for (int i : present) lnK_[i] = (mu_[0][i] - std::log(phases[0].n[i] / total_[0])) -
-                                        (mu_[1][i] - std::log(phases[1].n[i] / total_[1]));
-        double beta = total_[1] / (total_[0] + total_[1]);
-        if (!numerics::rachfordRice(z, lnK_, present, beta)) return false;
-        for (int i : present) {
-            const double k = std::exp(lnK_[i]);
-            const double x0 = z[i] / (1.0 + beta * (k - 1.0));
-            phases[0].n[i] = std::max((1.0 - beta) * x0, kTinyAmount);
-            phases[1].n[i] = std::max(beta * k * x0, kTinyAmount);
+        double total = 0.0;
+        for (int k = 0; k < count; ++k) total += total_[k];
+        for (int k = 0; k < count; ++k) beta[k] = total_[k] / total;
+        for (int a = 0; a < m; ++a) {
+            const int i = present[a];
+            // ln phi = mu - ln x; each column is scaled by its smallest ln phi.
+            double lowest = 1e300;
+            for (int k = 0; k < count; ++k) {
+                lnK_[k] = mu_[k][i] - std::log(phases[k].n[i] / total_[k]);
+                lowest = std::min(lowest, lnK_[k]);
+            }
+            for (int k = 0; k < count; ++k) e_[k * m + a] = std::exp(lowest - lnK_[k]);
+            zr_[a] = z[i];
         }
-        evaluate(t, p, present, phases, 2, false);
+        if (!numerics::phaseFractions(e_.data(), zr_.data(), count, m, beta)) return false;
+        for (int a = 0; a < m; ++a) {
+            const int i = present[a];
+            double s = 0.0;
+            for (int k = 0; k < count; ++k) s += beta[k] * e_[k * m + a];
+            for (int k = 0; k < count; ++k) {
+                const double x = z[i] * e_[k * m + a] / s;
+                phases[k].n[i] = std::max(std::max(beta[k], kMinimumShare) * x, kTinyAmount);
+            }
+        }
+        evaluate(t, p, present, phases, count, false);
     }
     return true;
 }
@@ -95,49 +123,70 @@ Status PhaseSplit::solve(double t, double p, const std::vector<double>& z, const
     vanished = -1;
     const int m = static_cast<int>(present.size());
     const int dim = (count - 1) * m;
-    // The reference phase (index 0 after the swap) is the largest one.
-    {
-        int ref = 0;
-        double best = -1.0;
-        for (int k = 0; k < count; ++k) {
-            double s = 0.0;
-            for (int i : present) s += phases[k].n[i];
-            if (s > best) {
-                best = s;
-                ref = k;
-            }
+    // Each component's amount in the phase holding most of it follows from the balance
+    // (so the balance is exact and no trace amount is the difference of two large ones);
+    // the variables are its amounts in the other phases. Variable (k, a) is component
+    // present[a] in phase k, skipping that component's reference phase.
+    auto phaseOf = [&](int k, int a) { return k < ref_[a] ? k : k + 1; };
+    auto chooseReferences = [&] {
+        for (int a = 0; a < m; ++a) {
+            const int i = present[a];
+            int best = 0;
+            for (int k = 1; k < count; ++k)
+                if (phases[k].n[i] > phases[best].n[i]) best = k;
+            ref_[a] = best;
         }
-        if (ref != 0) std::swap(phases[0], phases[ref]);
-    }
-    // Re-derive the reference from the balance so it holds exactly.
-    for (int i : present) {
+    };
+    auto residual = [&] {
+        double w = 0.0;
+        for (int a = 0; a < m; ++a) {
+            const int i = present[a];
+            for (int k = 0; k < count; ++k)
+                if (k != ref_[a]) w = std::max(w, std::fabs(mu_[k][i] - mu_[ref_[a]][i]));
+        }
+        return w;
+    };
+    chooseReferences();
+    for (int a = 0; a < m; ++a) {
+        const int i = present[a];
         double rest = z[i];
-        for (int k = 1; k < count; ++k) rest -= phases[k].n[i];
-        phases[0].n[i] = rest;
+        for (int k = 0; k < count; ++k)
+            if (k != ref_[a]) rest -= phases[k].n[i];
         if (!(rest > 0.0)) return Status::NotConverged;
+        phases[ref_[a]].n[i] = rest;
     }
     double g = evaluate(t, p, present, phases, count, true);
+    double previousWorst = 1e300;
     for (int it = 1; it <= kMaxNewton; ++it) {
         iterations = it;
-        double worst = 0.0;
-        for (int k = 1; k < count; ++k)
+        chooseReferences();
+        for (int k = 0; k + 1 < count; ++k)
             for (int a = 0; a < m; ++a) {
                 const int i = present[a];
-                const double v = mu_[k][i] - mu_[0][i];
-                grad_[(k - 1) * m + a] = v;
-                worst = std::max(worst, std::fabs(v));
+                grad_[k * m + a] = mu_[phaseOf(k, a)][i] - mu_[ref_[a]][i];
             }
+        const double worst = residual();
         if (!std::isfinite(worst)) return Status::NotConverged;
         if (worst < kGradientTolerance) return Status::Ok;
-        for (int k = 1; k < count; ++k)
-            for (int l = 1; l < count; ++l)
-                for (int a = 0; a < m; ++a)
+        // Dense liquids of an equation of state leave a round-off floor above the target:
+        // once the residual is tiny and stops falling, that floor is the answer.
+        if (worst < kRoundOffFloor && worst > kStagnation * previousWorst) return Status::Ok;
+        previousWorst = worst;
+        // d2G / dn_(p,i) dn_(q,j) with the references eliminated; A^p = d mu_p / d n_p.
+        for (int k = 0; k + 1 < count; ++k)
+            for (int a = 0; a < m; ++a) {
+                const int pa = phaseOf(k, a), ra = ref_[a], i = present[a];
+                for (int l = 0; l + 1 < count; ++l)
                     for (int b = 0; b < m; ++b) {
-                        const int i = present[a], j = present[b];
-                        double v = dN_[0][i * n_ + j];
-                        if (k == l) v += dN_[k][i * n_ + j];
-                        hess_[((k - 1) * m + a) * dim + (l - 1) * m + b] = v;
+                        const int qb = phaseOf(l, b), rb = ref_[b], j = present[b];
+                        double v = 0.0;
+                        if (pa == qb) v += dN_[pa][i * n_ + j];
+                        if (qb == ra) v -= dN_[qb][i * n_ + j];
+                        if (pa == rb) v -= dN_[pa][i * n_ + j];
+                        if (ra == rb) v += dN_[ra][i * n_ + j];
+                        hess_[(k * m + a) * dim + l * m + b] = v;
                     }
+            }
         if (!numerics::solveDescent(hess_.data(), grad_.data(), step_.data(), work_.data(), dim))
             return Status::NotConverged;
         // Longest step that keeps every mole number of every phase positive.
@@ -145,29 +194,34 @@ Status PhaseSplit::solve(double t, double p, const std::vector<double>& z, const
         for (int a = 0; a < m; ++a) {
             const int i = present[a];
             double dRef = 0.0;
-            for (int k = 1; k < count; ++k) {
-                const double d = step_[(k - 1) * m + a];
+            for (int k = 0; k + 1 < count; ++k) {
+                const double d = step_[k * m + a];
                 dRef -= d;
-                if (d < 0.0) lambda = std::min(lambda, -kBoundaryFraction * phases[k].n[i] / d);
+                if (d < 0.0) lambda = std::min(lambda, -kBoundaryFraction * phases[phaseOf(k, a)].n[i] / d);
             }
-            if (dRef < 0.0) lambda = std::min(lambda, -kBoundaryFraction * phases[0].n[i] / dRef);
+            if (dRef < 0.0) lambda = std::min(lambda, -kBoundaryFraction * phases[ref_[a]].n[i] / dRef);
         }
         for (int k = 0; k < count; ++k)
             for (int i : present) saved_[k][i] = phases[k].n[i];
         bool accepted = false;
-        double gNew = g;
         for (int h = 0; h < kLineSearchHalvings; ++h) {
             for (int a = 0; a < m; ++a) {
                 const int i = present[a];
-                double ref = z[i];
-                for (int k = 1; k < count; ++k) {
-                    phases[k].n[i] = std::max(saved_[k][i] + lambda * step_[(k - 1) * m + a], kTinyAmount);
-                    ref -= phases[k].n[i];
+                double rest = z[i];
+                for (int k = 0; k + 1 < count; ++k) {
+                    const int pk = phaseOf(k, a);
+                    phases[pk].n[i] = std::max(saved_[pk][i] + lambda * step_[k * m + a], kTinyAmount);
+                    rest -= phases[pk].n[i];
                 }
-                phases[0].n[i] = std::max(ref, kTinyAmount);
+                phases[ref_[a]].n[i] = std::max(rest, kTinyAmount);
             }
-            gNew = evaluate(t, p, present, phases, count, false);
-            if (std::isfinite(gNew) && gNew <= g + 1e-15 * std::fabs(g)) {
+            const double gNew = evaluate(t, p, present, phases, count, false);
+            // G decides while its change is resolved; within round-off of G (a trace
+            // component's share is far below it) the gradient must fall instead.
+            const double roundOff = kGibbsRoundOff * std::fabs(g);
+            bool better = std::isfinite(gNew) && gNew < g - roundOff;
+            if (!better && std::isfinite(gNew) && gNew <= g + roundOff) better = residual() < worst;
+            if (better) {
                 accepted = true;
                 break;
             }
@@ -177,11 +231,18 @@ Status PhaseSplit::solve(double t, double p, const std::vector<double>& z, const
             for (int k = 0; k < count; ++k)
                 for (int i : present) phases[k].n[i] = saved_[k][i];
             g = evaluate(t, p, present, phases, count, true);
-            // No descent left: converged as far as round-off allows, or stuck.
-            double w = 0.0;
-            for (int k = 1; k < count; ++k)
-                for (int i : present) w = std::max(w, std::fabs(mu_[k][i] - mu_[0][i]));
-            return w < 1e3 * kGradientTolerance ? Status::Ok : Status::NotConverged;
+            // No descent left: converged as far as round-off allows, or a phase being
+            // squeezed out whose last bit no longer changes G measurably, or stuck.
+            if (residual() < kRoundOffFloor) return Status::Ok;
+            for (int k = 0; k < count; ++k) {
+                double s = 0.0;
+                for (int i : present) s += phases[k].n[i];
+                if (s < kStalledAmount) {
+                    vanished = k;
+                    return Status::Ok;
+                }
+            }
+            return Status::NotConverged;
         }
         g = evaluate(t, p, present, phases, count, true);
         for (int k = 0; k < count; ++k) {

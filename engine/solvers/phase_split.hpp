@@ -1,8 +1,8 @@
 #pragma once
 // Equilibrium among two or three phases of given kinds at fixed T and P: minimises the
-// Gibbs energy in the mole numbers of all phases but one (the reference, whose amounts
-// follow from the material balance, so the balance holds to round-off), by Newton steps
-// with analytic Hessians, kept positive definite, and a line search on G.
+// Gibbs energy in the mole numbers, each component's amount in the phase holding most of
+// it following from the material balance (so the balance holds to round-off), by Newton
+// steps with analytic Hessians, kept positive definite, and a line search on G.
 #include <vector>
 
 #include "engine/models/thermo_model.hpp"
@@ -29,10 +29,11 @@ public:
     Status solve(double t, double p, const std::vector<double>& z, const std::vector<int>& present,
                  SplitPhase* phases, int count, int& vanished, int& iterations);
 
-    // Successive substitution with Rachford-Rice for two phases, to bring a rough
-    // estimate near the solution before Newton. Returns false if the estimate collapses.
+    // Successive substitution for two or three phases (phase amounts from the convex
+    // problem of numerics/phase_fractions.hpp, then new fugacity coefficients), to bring
+    // a rough estimate near the solution before Newton. False if it fails.
     bool substitute(double t, double p, const std::vector<double>& z, const std::vector<int>& present,
-                    SplitPhase* phases, int rounds);
+                    SplitPhase* phases, int count, int rounds);
 
     // Gibbs energy (over RT) of the phases at their mole numbers.
     double gibbs(double t, double p, const std::vector<int>& present, SplitPhase* phases, int count);
@@ -48,6 +49,8 @@ private:
     std::vector<double> dN_[kMaxPhases];
     std::vector<double> total_;
     std::vector<double> grad_, hess_, step_, work_, saved_[kMaxPhases], lnK_;
+    std::vector<int> ref_;
+    std::vector<double> e_, zr_;  // substitution: E = 1/phi per phase and component, z  // per present component: the phase whose amount is dependent
 };
 
 }  // namespace engine

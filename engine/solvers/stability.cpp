@@ -154,6 +154,7 @@ void StabilityAnalysis::minimise(double t, double p, const std::vector<int>& pre
     }
     out.trivial = out.trivial || ((sameKind || std::fabs(z - testedZ) < kTrivialZ) && distance(x) < kNearTrivial);
     out.tm = std::isfinite(tm) ? tm : 0.0;
+    out.z = z;
     for (int i : present) out.w[i] = w_[i];
 }
 

@@ -12,6 +12,7 @@ namespace engine {
 struct StabilityTrial {
     PhaseKind kind = PhaseKind::Liquid;
     double tm = 0;           // modified tangent-plane distance at the minimum found
+    double z = 0;            // the trial's compressibility factor there
     bool converged = false;  // the minimisation met its tolerance
     bool trivial = false;    // it ran back onto the tested phase itself
     std::vector<double> w;   // normalised trial composition at the minimum

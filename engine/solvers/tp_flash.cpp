@@ -12,13 +12,12 @@ constexpr double kUnstableTm = 1e-9;
 // Share of the other components in a liquid trial rich in one component.
 constexpr double kTraceShare = 1e-3;
 constexpr int kSubstitutionRounds = 3;
+constexpr int kThreePhaseRounds = 8;
 constexpr int kMaxPasses = 5;
 // Largest share of the feed given to a phase that a stability test has just found.
 constexpr double kNewPhaseShare = 0.1;
 // Two phases of one kind whose compositions differ less than this are one phase.
 constexpr double kSamePhase = 1e-6;
-// Feed compressibility factors this close mean the model has one root only.
-constexpr double kSameRootZ = 1e-9;
 }  // namespace
 
 bool liquidFirst(const std::vector<double>& a, const std::vector<double>& b) {
@@ -27,7 +26,8 @@ bool liquidFirst(const std::vector<double>& a, const std::vector<double>& b) {
     return true;
 }
 
-TpFlash::TpFlash(ThermoModel& model) : model_(model), n_(model.size()), stability_(model), split_(model) {
+TpFlash::TpFlash(ThermoModel& model)
+    : model_(model), n_(model.size()), single_(model.singleEquation()), stability_(model), split_(model) {
     const auto n = static_cast<std::size_t>(n_);
     present_.reserve(n);
     d_.assign(n, 0.0);
@@ -44,9 +44,15 @@ void TpFlash::presentOf(const std::vector<double>& z) {
         if (z[i] > 0.0) present_.push_back(i);
 }
 
-void TpFlash::singlePhase(const std::vector<double>& z, PhaseKind kind, FlashResult& out) {
+PhaseKind TpFlash::named(double t, double p, const std::vector<double>& x, PhaseKind kind, double zc) const {
+    return kind == PhaseKind::Stable ? model_.identify(t, p, x.data(), zc) : kind;
+}
+
+void TpFlash::singlePhase(double t, double p, const std::vector<double>& z, PhaseKind kind, double zc,
+                          FlashResult& out) {
     out.phases.resize(1);
-    out.phases[0].kind = kind;
+    out.phases[0].kind = named(t, p, z, kind, zc);
+    out.phases[0].evaluation = kind;
     out.phases[0].amount = 1.0;
     out.phases[0].x = z;
     out.status = Status::Ok;
@@ -65,20 +71,30 @@ const StabilityTrial* TpFlash::testPhase(double t, double p, const std::vector<d
         }
     };
     double dk = 0.0;
-    if (vapourTrial || kind == PhaseKind::Vapour) {
-        // The phase of the other kind, from ideal-mixture K values.
-        const PhaseKind other = kind == PhaseKind::Liquid ? PhaseKind::Vapour : PhaseKind::Liquid;
-        const double sign = other == PhaseKind::Vapour ? 1.0 : -1.0;
+    // A single equation evaluates every trial in its stable state; an activity model
+    // tries the vapour model and the liquid model.
+    const bool stable = kind == PhaseKind::Stable;
+    auto idealTrial = [&](double sign, PhaseKind trialKind) {
         std::fill(w0_.begin(), w0_.end(), 0.0);
         for (int i : present_) w0_[i] = x[i] * std::exp(sign * model_.lnKEstimate(i, t, p, dk));
-        run(other);
+        run(trialKind);
+    };
+    if (stable && vapourTrial) {
+        idealTrial(1.0, PhaseKind::Stable);
+        if (best && options.stopWhenUnstable) return best;
+        idealTrial(-1.0, PhaseKind::Stable);
+        if (best && options.stopWhenUnstable) return best;
+    } else if (!stable && (vapourTrial || kind == PhaseKind::Vapour)) {
+        // The phase of the other kind, from ideal-mixture K values.
+        const PhaseKind other = kind == PhaseKind::Liquid ? PhaseKind::Vapour : PhaseKind::Liquid;
+        idealTrial(other == PhaseKind::Vapour ? 1.0 : -1.0, other);
         if (best && options.stopWhenUnstable) return best;
     }
     if (liquidTrials && present_.size() > 1) {
         for (int k : present_) {
             std::fill(w0_.begin(), w0_.end(), 0.0);
             for (int i : present_) w0_[i] = i == k ? 1.0 : kTraceShare * x[i];
-            run(PhaseKind::Liquid);
+            run(stable ? PhaseKind::Stable : PhaseKind::Liquid);
             if (best && options.stopWhenUnstable) return best;
         }
     }
@@ -112,21 +128,32 @@ bool TpFlash::vapourStable(double t, double p, const std::vector<double>& y, con
 }
 
 bool TpFlash::finish(double t, double p, const std::vector<double>& z, int count, FlashResult& out) {
-    (void)t;
-    (void)p;
     (void)z;
     out.phases.resize(static_cast<std::size_t>(count));
     double total = 0.0;
     for (int k = 0; k < count; ++k)
         for (int i : present_) total += phases_[k].n[i];
+    int vapour = -1;
     for (int k = 0; k < count; ++k) {
         FlashPhase& f = out.phases[k];
-        f.kind = phases_[k].kind;
+        f.evaluation = phases_[k].kind;
         f.x.assign(static_cast<std::size_t>(n_), 0.0);
         double s = 0.0;
         for (int i : present_) s += phases_[k].n[i];
         for (int i : present_) f.x[i] = phases_[k].n[i] / s;
         f.amount = s / total;
+        f.kind = named(t, p, f.x, f.evaluation, phases_[k].z);
+        // At most one vapour: of two vapour-like phases the lighter one.
+        if (f.kind == PhaseKind::Vapour) {
+            if (vapour < 0) {
+                vapour = k;
+            } else if (phases_[k].z > phases_[vapour].z) {
+                out.phases[vapour].kind = PhaseKind::Liquid;
+                vapour = k;
+            } else {
+                f.kind = PhaseKind::Liquid;
+            }
+        }
     }
     // Vapour first, then the liquids in their deterministic order.
     std::sort(out.phases.begin(), out.phases.end(), [](const FlashPhase& a, const FlashPhase& b) {
@@ -157,7 +184,7 @@ bool TpFlash::resplit(double t, double p, const std::vector<double>& z, FlashRes
     const int count = static_cast<int>(io.phases.size());
     if (count < 2 || count > kMaxPhases || present_.size() < 2) return false;
     for (int k = 0; k < count; ++k) {
-        phases_[k].kind = io.phases[k].kind;
+        phases_[k].kind = io.phases[k].evaluation;
         std::fill(phases_[k].n.begin(), phases_[k].n.end(), 0.0);
         for (int i : present_) {
             if (!(io.phases[k].x[i] > 0.0)) return false;
@@ -178,33 +205,34 @@ void TpFlash::solve(double t, double p, const std::vector<double>& z, FlashResul
         out.status = Status::InvalidInput;
         return;
     }
-    // The feed in both kinds; the one of lower Gibbs energy is the reference.
-    double gL = 0.0, gV = 0.0;
-    const double zL = model_.lnPhi(t, p, z.data(), PhaseKind::Liquid, lnPhi_.data());
-    for (int i : present_) gL += z[i] * (std::log(z[i]) + lnPhi_[i]);
-    const double zV = model_.lnPhi(t, p, z.data(), PhaseKind::Vapour, d_.data());
-    for (int i : present_) gV += z[i] * (std::log(z[i]) + d_[i]);
-    PhaseKind ref = gL < gV ? PhaseKind::Liquid : PhaseKind::Vapour;
-    if (!allowVapour) ref = PhaseKind::Liquid;
-    else if (std::fabs(zL - zV) < kSameRootZ) {
-        // One root: call it vapour above the mixture's pseudo-critical temperature.
-        double tcMix = 0.0;
-        for (int i : present_) tcMix += z[i] * model_.component(i).tc;
-        ref = t > tcMix ? PhaseKind::Vapour : PhaseKind::Liquid;
-    }
-    if (ref == PhaseKind::Liquid)
+    PhaseKind ref = PhaseKind::Stable;
+    double zRef = 0.0;
+    if (single_ && allowVapour) {
+        // One equation: the feed in its stable state is the reference.
+        zRef = model_.lnPhi(t, p, z.data(), PhaseKind::Stable, lnPhi_.data());
         for (int i : present_) d_[i] = std::log(z[i]) + lnPhi_[i];
-    else
-        for (int i : present_) d_[i] = std::log(z[i]) + d_[i];
-    const double zRef = ref == PhaseKind::Liquid ? zL : zV;
+    } else {
+        // The feed in both kinds; the one of lower Gibbs energy is the reference.
+        double gL = 0.0, gV = 0.0;
+        const double zL = model_.lnPhi(t, p, z.data(), PhaseKind::Liquid, lnPhi_.data());
+        for (int i : present_) gL += z[i] * (std::log(z[i]) + lnPhi_[i]);
+        const double zV = model_.lnPhi(t, p, z.data(), PhaseKind::Vapour, d_.data());
+        for (int i : present_) gV += z[i] * (std::log(z[i]) + d_[i]);
+        ref = gL < gV || !allowVapour ? PhaseKind::Liquid : PhaseKind::Vapour;
+        if (ref == PhaseKind::Liquid)
+            for (int i : present_) d_[i] = std::log(z[i]) + lnPhi_[i];
+        else
+            for (int i : present_) d_[i] = std::log(z[i]) + d_[i];
+        zRef = ref == PhaseKind::Liquid ? zL : zV;
+    }
     if (present_.size() == 1) {
-        singlePhase(z, ref, out);
+        singlePhase(t, p, z, ref, zRef, out);
         return;
     }
     const bool lle = model_.liquidSplitPossible(t, z.data());
     const StabilityTrial* tr = testPhase(t, p, z, ref, zRef, allowVapour, lle);
     if (!tr) {
-        singlePhase(z, ref, out);
+        singlePhase(t, p, z, ref, zRef, out);
         return;
     }
     // Two phases from the feed and the trial.
@@ -226,7 +254,7 @@ void TpFlash::solve(double t, double p, const std::vector<double>& z, FlashResul
             backup_[0].n[i] = phases_[0].n[i];
             backup_[1].n[i] = phases_[1].n[i];
         }
-        if (!split_.substitute(t, p, z, present_, phases_, kSubstitutionRounds)) {
+        if (!split_.substitute(t, p, z, present_, phases_, 2, kSubstitutionRounds)) {
             for (int i : present_) {
                 phases_[0].n[i] = backup_[0].n[i];
                 phases_[1].n[i] = backup_[1].n[i];
@@ -236,7 +264,8 @@ void TpFlash::solve(double t, double p, const std::vector<double>& z, FlashResul
     std::vector<double>& w = w0_;
     w = tr->w;
     startFromTrial(w, true);
-    for (int pass = 0; pass < kMaxPasses; ++pass) {
+    bool settled = false;  // the last split converged and passed its stability test
+    for (int pass = 0; pass < kMaxPasses && !settled; ++pass) {
         int vanished = -1, iterations = 0;
         Status st = split_.solve(t, p, z, present_, phases_, count, vanished, iterations);
         out.iterations += iterations;
@@ -268,15 +297,16 @@ void TpFlash::solve(double t, double p, const std::vector<double>& z, FlashResul
             for (int k = vanished; k + 1 < count; ++k) std::swap(phases_[k], phases_[k + 1]);
             --count;
             if (count == 1) {
-                // Give the lone phase the whole feed.
-                for (int i : present_) phases_[0].n[i] = z[i];
-                if (pass + 1 == kMaxPasses) break;
-                singlePhase(z, phases_[0].kind, out);
+                const double zc = model_.lnPhi(t, p, z.data(), phases_[0].kind, lnPhi_.data());
+                singlePhase(t, p, z, phases_[0].kind, zc, out);
                 return;
             }
             continue;
         }
-        if (count == kMaxPhases) break;
+        if (count == kMaxPhases) {
+            settled = true;
+            break;
+        }
         // Stability of the split: any phase will do, they share their fugacities.
         double s0 = 0.0;
         for (int i : present_) s0 += phases_[0].n[i];
@@ -288,18 +318,27 @@ void TpFlash::solve(double t, double p, const std::vector<double>& z, FlashResul
         bool hasVapour = false;
         int liquids = 0;
         for (int k = 0; k < count; ++k) {
-            if (phases_[k].kind == PhaseKind::Vapour) hasVapour = true;
+            std::vector<double>& xk = backup_[1].n;
+            double sk = 0.0;
+            for (int i : present_) sk += phases_[k].n[i];
+            for (int i : present_) xk[i] = phases_[k].n[i] / sk;
+            if (named(t, p, xk, phases_[k].kind, phases_[k].z) == PhaseKind::Vapour) hasVapour = true;
             else ++liquids;
         }
         const StabilityTrial* third = nullptr;
         if (!allowVapour) hasVapour = true;
         if (!hasVapour || (lle && liquids < 2)) {
-            // A vapour trial starts from the reference's other kind only when no vapour exists.
-            third = testPhase(t, p, x0, phases_[0].kind, zc, !hasVapour && phases_[0].kind == PhaseKind::Liquid,
-                              lle && liquids < 2);
-            if (third && third->kind == PhaseKind::Vapour && hasVapour) third = nullptr;
+            // A vapour trial only when no vapour exists; the reference's kind decides
+            // where it starts.
+            const bool vapourTrial = !hasVapour && phases_[0].kind != PhaseKind::Vapour;
+            third = testPhase(t, p, x0, phases_[0].kind, zc, vapourTrial, lle && liquids < 2);
+            if (third && hasVapour && named(t, p, third->w, third->kind, third->z) == PhaseKind::Vapour)
+                third = nullptr;
         }
-        if (!third) break;
+        if (!third) {
+            settled = true;
+            break;
+        }
         // Add the third phase with a small share taken from the existing phases.
         w = third->w;
         double theta = kNewPhaseShare;
@@ -312,6 +351,17 @@ void TpFlash::solve(double t, double p, const std::vector<double>& z, FlashResul
             phases_[count].n[i] = take;
         }
         ++count;
+        // Newton from a small phase far from its equilibrium composition tends to squeeze
+        // it out; substitution first settles the compositions.
+        for (int k = 0; k < count; ++k)
+            for (int i : present_) backup_[k].n[i] = phases_[k].n[i];
+        if (!split_.substitute(t, p, z, present_, phases_, count, kThreePhaseRounds))
+            for (int k = 0; k < count; ++k)
+                for (int i : present_) phases_[k].n[i] = backup_[k].n[i];
+    }
+    if (!settled) {
+        out.status = Status::NotConverged;
+        return;
     }
     finish(t, p, z, count, out);
 }

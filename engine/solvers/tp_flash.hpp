@@ -12,7 +12,10 @@
 namespace engine {
 
 struct FlashPhase {
-    PhaseKind kind = PhaseKind::Liquid;
+    PhaseKind kind = PhaseKind::Liquid;  // vapour or liquid
+    // The kind to evaluate the model in to reproduce this phase: `kind` for activity
+    // models, Stable for a single equation (see PhaseKind).
+    PhaseKind evaluation = PhaseKind::Liquid;
     double amount = 0;      // mole fraction of the feed in this phase
     std::vector<double> x;  // mole fractions
 };
@@ -60,13 +63,16 @@ private:
     const StabilityTrial* testPhase(double t, double p, const std::vector<double>& x, PhaseKind kind, double zc,
                                     bool vapourTrial, bool liquidTrials, const StabilityOptions& options = {});
     void presentOf(const std::vector<double>& z);
-    void singlePhase(const std::vector<double>& z, PhaseKind kind, FlashResult& out);
+    void singlePhase(double t, double p, const std::vector<double>& z, PhaseKind kind, double zc, FlashResult& out);
+    // Vapour or liquid of a phase evaluated as `kind` with compressibility factor zc.
+    PhaseKind named(double t, double p, const std::vector<double>& x, PhaseKind kind, double zc) const;
     // A phase of the same kind and composition as phase `a` (both returned), or -1.
     int samePhase(int count, int& a) const;
     bool finish(double t, double p, const std::vector<double>& z, int count, FlashResult& out);
 
     ThermoModel& model_;
     int n_;
+    bool single_;  // the model is one equation for all phases: phases are evaluated Stable
     StabilityAnalysis stability_;
     PhaseSplit split_;
     std::vector<int> present_;

@@ -42,17 +42,17 @@ void checkEquilibrium(ThermoModel& model, double t, double p, const std::vector<
     for (const auto& ph : r.phases) {
         EXPECT_GT(ph.amount, 0.0);
         total += ph.amount;
-        g += ph.amount * gibbs(model, t, p, ph.x, ph.kind);
+        g += ph.amount * gibbs(model, t, p, ph.x, ph.evaluation);
     }
     EXPECT_NEAR(total, 1.0, 1e-12);
     for (std::size_t a = 0; a < r.phases.size(); ++a)
         for (std::size_t b = a + 1; b < r.phases.size(); ++b)
-            EXPECT_LT(fugacityMismatch(model, t, p, r.phases[a].x, r.phases[a].kind, r.phases[b].x, r.phases[b].kind),
+            EXPECT_LT(fugacityMismatch(model, t, p, r.phases[a].x, r.phases[a].evaluation, r.phases[b].x,
+                                       r.phases[b].evaluation),
                       1e-8)
                 << "phases " << a << " and " << b;
     if (r.phases.size() > 1) {
-        const double single =
-            std::min(gibbs(model, t, p, z, PhaseKind::Liquid), gibbs(model, t, p, z, PhaseKind::Vapour));
+        const double single = std::min(gibbs(model, t, p, z, PhaseKind::Liquid), gibbs(model, t, p, z, PhaseKind::Vapour));
         EXPECT_LT(g, single - 1e-10);
     }
 }
