@@ -42,7 +42,6 @@ PhaseSplit::PhaseSplit(ThermoModel& model) : model_(model), n_(model.size()) {
     hess_.assign(big * big, 0.0);
     step_.assign(big, 0.0);
     work_.assign(big * big + big, 0.0);
-    lnK_.assign(n, 0.0);
     ref_.assign(n, 0);
     e_.assign(static_cast<std::size_t>(kMaxPhases) * n, 0.0);
     zr_.assign(n, 0.0);
@@ -95,12 +94,13 @@ bool PhaseSplit::substitute(double t, double p, const std::vector<double>& z, co
         for (int a = 0; a < m; ++a) {
             const int i = present[a];
             // ln phi = mu - ln x; each column is scaled by its smallest ln phi.
+            double lnPhi[kMaxPhases];
             double lowest = 1e300;
             for (int k = 0; k < count; ++k) {
-                lnK_[k] = mu_[k][i] - std::log(phases[k].n[i] / total_[k]);
-                lowest = std::min(lowest, lnK_[k]);
+                lnPhi[k] = mu_[k][i] - std::log(phases[k].n[i] / total_[k]);
+                lowest = std::min(lowest, lnPhi[k]);
             }
-            for (int k = 0; k < count; ++k) e_[k * m + a] = std::exp(lowest - lnK_[k]);
+            for (int k = 0; k < count; ++k) e_[k * m + a] = std::exp(lowest - lnPhi[k]);
             zr_[a] = z[i];
         }
         if (!numerics::phaseFractions(e_.data(), zr_.data(), count, m, beta)) return false;

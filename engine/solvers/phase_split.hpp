@@ -48,7 +48,7 @@ private:
     std::vector<double> mu_[kMaxPhases];
     std::vector<double> dN_[kMaxPhases];
     std::vector<double> total_;
-    std::vector<double> grad_, hess_, step_, work_, saved_[kMaxPhases], lnK_;
+    std::vector<double> grad_, hess_, step_, work_, saved_[kMaxPhases];
     std::vector<int> ref_;
     std::vector<double> e_, zr_;  // substitution: E = 1/phi per phase and component, z  // per present component: the phase whose amount is dependent
 };
