@@ -33,6 +33,7 @@ TpFlash::TpFlash(ThermoModel& model)
     d_.assign(n, 0.0);
     lnPhi_.assign(n, 0.0);
     w0_.assign(n, 0.0);
+    trialW_.assign(n, 0.0);
     for (auto& t : trials_) t.w.assign(n, 0.0);
     for (auto& ph : phases_) ph.n.assign(n, 0.0);
     for (auto& ph : backup_) ph.n.assign(n, 0.0);
@@ -261,7 +262,7 @@ void TpFlash::solve(double t, double p, const std::vector<double>& z, FlashResul
             }
         }
     };
-    std::vector<double>& w = w0_;
+    std::vector<double>& w = trialW_;  // the trial that starts the split, kept apart from the trials' scratch
     w = tr->w;
     startFromTrial(w, true);
     bool settled = false;  // the last split converged and passed its stability test

@@ -76,7 +76,7 @@ private:
     StabilityAnalysis stability_;
     PhaseSplit split_;
     std::vector<int> present_;
-    std::vector<double> d_, lnPhi_, w0_;
+    std::vector<double> d_, lnPhi_, w0_, trialW_;
     StabilityTrial trials_[2];
     SplitPhase phases_[kMaxPhases];
     SplitPhase backup_[kMaxPhases];
