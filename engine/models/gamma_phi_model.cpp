@@ -69,7 +69,10 @@ void GammaPhiModel::scanLiquidSplits() {
         for (int j = i + 1; j < n; ++j) {
             auto pair = activity_->subset({i, j});
             SplitRange range{i, j, 1e300, -1e300};
-            double x[2], lng[2], dn[4];
+            double x[2] = {0.5, 0.5}, lng[2], dn[4];
+            // A pair without interaction (every derivative zero) is an ideal solution.
+            pair->lnGamma(kScanTLow, x, lng, nullptr, dn);
+            if (dn[0] == 0.0 && dn[1] == 0.0 && dn[2] == 0.0 && dn[3] == 0.0) continue;
             for (double t = kScanTLow; t <= kScanTHigh; t += kScanTStep) {
                 for (int k = 1; k < kScanCompositions; ++k) {
                     // Denser near the pure ends, where dilute-side gaps open.
