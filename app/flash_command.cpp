@@ -140,12 +140,12 @@ int runFlashCommand(const std::vector<std::string>& args) {
         out["phases"] = phases;
     } else {
         const bool atPressure = satP.has_value();
-        const auto spec = atPressure ? engine::SaturationSpec::Temperature : engine::SaturationSpec::Pressure;
+        const auto solvedFor = atPressure ? engine::SolvedFor::Temperature : engine::SolvedFor::Pressure;
         const double fixed =
             atPressure ? engine::pascalFromKilopascal(*satP) : engine::kelvinFromCelsius(*satT);
         engine::SaturationPoint bubble, dew;
-        eq.bubble(spec, fixed, z, bubble);
-        if (bubble.status == engine::Status::Ok) eq.dew(spec, fixed, z, dew);
+        eq.bubble(solvedFor, fixed, z, bubble);
+        if (bubble.status == engine::Status::Ok) eq.dew(solvedFor, fixed, z, dew);
         const bool ok = bubble.status == engine::Status::Ok && dew.status == engine::Status::Ok;
         out["status"] = ok ? kStatusOk : (atPressure ? kStatusPressureOutOfRange : kStatusTemperatureOutOfRange);
         if (ok) {

@@ -41,7 +41,7 @@ void bubblePoints(benchmark::State& state, const char* pkgName, const char* a, c
     SaturationPoint s;
     std::size_t k = 0;
     for (auto _ : state) {
-        eq.bubble(SaturationSpec::Temperature, kAtm, zs[k], s);
+        eq.bubble(SolvedFor::Temperature, kAtm, zs[k], s);
         benchmark::DoNotOptimize(s.t);
         k = (k + 1) % zs.size();
     }
@@ -55,8 +55,8 @@ void txySweep(benchmark::State& state, const char* pkgName, const char* a, const
     SaturationPoint bubble, dew;
     for (auto _ : state) {
         for (const auto& z : zs) {
-            eq.bubble(SaturationSpec::Temperature, kAtm, z, bubble);
-            eq.dew(SaturationSpec::Temperature, kAtm, z, dew);
+            eq.bubble(SolvedFor::Temperature, kAtm, z, bubble);
+            eq.dew(SolvedFor::Temperature, kAtm, z, dew);
             benchmark::DoNotOptimize(bubble.t + dew.t);
         }
     }
@@ -98,15 +98,15 @@ void txyHost(benchmark::State& state, const char* pkgName, const char* a, const 
 // The same through the main job's default package (eight components), with only the
 // two of the diagram present, as the extension sweeps it.
 void txyDefaultPackage(benchmark::State& state, const char* a, const char* b) {
-    const standalone::PackageSpec spec = standalone::defaultPackageSpec();
-    auto pkg = standalone::FlowsheetFluidPackage::create(spec.propertyPackage, spec.components);
+    const standalone::PackageSpec defaults = standalone::defaultPackageSpec();
+    auto pkg = standalone::FlowsheetFluidPackage::create(defaults.propertyPackage, defaults.components);
     auto fluid = pkg->createFluid();
     auto list = pkg->Components();
     const int ia = list->IndexOf(com::Variant(a)), ib = list->IndexOf(com::Variant(b));
     const com::Variant pbin(com::Ptr<host::RealVariable>(com::makeObject<PressureVariable>()));
     std::vector<com::Variant> compositions;
     for (const auto& z : binarySweep()) {
-        std::vector<double> full(spec.components.size(), 0.0);
+        std::vector<double> full(defaults.components.size(), 0.0);
         full[ia] = z[0];
         full[ib] = z[1];
         compositions.emplace_back(com::Array::fromDoubles(full));

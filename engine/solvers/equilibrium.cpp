@@ -88,25 +88,25 @@ void Equilibrium::flash(double t, double p, const std::vector<double>& z, FlashR
     // package order, so it carries over unchanged.
 }
 
-void Equilibrium::bubble(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out) {
+void Equilibrium::bubble(SolvedFor solvedFor, double fixed, const std::vector<double>& z, SaturationPoint& out) {
     const std::vector<int>* index = nullptr;
     EquilibriumCore& core = coreFor(z, index);
     if (!index) {
-        core.bubble(spec, fixed, z, out);
+        core.bubble(solvedFor, fixed, z, out);
         return;
     }
-    core.bubble(spec, fixed, zr_, pointR_);
+    core.bubble(solvedFor, fixed, zr_, pointR_);
     expand(pointR_, *index, out);
 }
 
-void Equilibrium::dew(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out) {
+void Equilibrium::dew(SolvedFor solvedFor, double fixed, const std::vector<double>& z, SaturationPoint& out) {
     const std::vector<int>* index = nullptr;
     EquilibriumCore& core = coreFor(z, index);
     if (!index) {
-        core.dew(spec, fixed, z, out);
+        core.dew(solvedFor, fixed, z, out);
         return;
     }
-    core.dew(spec, fixed, zr_, pointR_);
+    core.dew(solvedFor, fixed, zr_, pointR_);
     expand(pointR_, *index, out);
 }
 

@@ -23,8 +23,8 @@ public:
     // z: a normalised mixture (isMixture), one entry per package component. T in K,
     // P in Pa. Results are per package component (zero for absent ones).
     void flash(double t, double p, const std::vector<double>& z, FlashResult& out);
-    void bubble(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out);
-    void dew(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out);
+    void bubble(SolvedFor solvedFor, double fixed, const std::vector<double>& z, SaturationPoint& out);
+    void dew(SolvedFor solvedFor, double fixed, const std::vector<double>& z, SaturationPoint& out);
 
 private:
     struct Subset {

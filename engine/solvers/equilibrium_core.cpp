@@ -30,8 +30,8 @@ void EquilibriumCore::flash(double t, double p, const std::vector<double>& z, Fl
     flash_.solve(t, p, z, out);
 }
 
-bool EquilibriumCore::onCachedTieLine(SaturationSpec spec, double fixed, const std::vector<double>& z) const {
-    if (!cache_.valid || cache_.spec != spec || cache_.fixed != fixed) return false;
+bool EquilibriumCore::onCachedTieLine(SolvedFor solvedFor, double fixed, const std::vector<double>& z) const {
+    if (!cache_.valid || cache_.solvedFor != solvedFor || cache_.fixed != fixed) return false;
     const auto& a = cache_.point.liquid1;
     const auto& b = cache_.point.liquid2;
     std::size_t widest = 0;
@@ -46,15 +46,15 @@ bool EquilibriumCore::onCachedTieLine(SaturationSpec spec, double fixed, const s
     return true;
 }
 
-void EquilibriumCore::bubble(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out) {
+void EquilibriumCore::bubble(SolvedFor solvedFor, double fixed, const std::vector<double>& z, SaturationPoint& out) {
     out.threePhase = false;
     out.liquid1.clear();
     out.liquid2.clear();
-    if (onCachedTieLine(spec, fixed, z)) {
+    if (onCachedTieLine(solvedFor, fixed, z)) {
         out = cache_.point;
         return;
     }
-    saturation_.solve(SaturationKind::Bubble, spec, fixed, z, sat_);
+    saturation_.solve(SaturationKind::Bubble, solvedFor, fixed, z, sat_);
     out.status = sat_.status;
     out.t = sat_.t;
     out.p = sat_.p;
@@ -64,12 +64,12 @@ void EquilibriumCore::bubble(SaturationSpec spec, double fixed, const std::vecto
     // bubble forms from the two liquids together.
     if (!model_->liquidSplitPossible(sat_.t, z.data())) return;
     if (flash_.liquidStable(sat_.t, sat_.p, z, w_)) return;
-    threePhaseBubble(spec, fixed, z, out);
+    threePhaseBubble(solvedFor, fixed, z, out);
 }
 
-void EquilibriumCore::threePhaseBubble(SaturationSpec spec, double fixed, const std::vector<double>& z,
+void EquilibriumCore::threePhaseBubble(SolvedFor solvedFor, double fixed, const std::vector<double>& z,
                                    SaturationPoint& out) {
-    const bool byT = spec == SaturationSpec::Temperature;
+    const bool byT = solvedFor == SolvedFor::Temperature;
     // h(s) = (bubble point of the first liquid of the split at s) - s, by secant steps;
     // s is T or ln P.
     bool haveSplit = false;
@@ -82,7 +82,7 @@ void EquilibriumCore::threePhaseBubble(SaturationSpec spec, double fixed, const 
         haveSplit = lle_.status == Status::Ok && lle_.phases.size() == 2;
         if (!haveSplit) return false;
         xI_ = lle_.phases[0].x;
-        saturation_.solve(SaturationKind::Bubble, spec, fixed, xI_, sat_);
+        saturation_.solve(SaturationKind::Bubble, solvedFor, fixed, xI_, sat_);
         if (sat_.status != Status::Ok) return false;
         result = byT ? sat_.t : std::log(sat_.p);
         return true;
@@ -112,7 +112,7 @@ void EquilibriumCore::threePhaseBubble(SaturationSpec spec, double fixed, const 
             out.liquid1 = lle_.phases[0].x;
             out.liquid2 = lle_.phases[1].x;
             cache_.valid = true;
-            cache_.spec = spec;
+            cache_.solvedFor = solvedFor;
             cache_.fixed = fixed;
             cache_.point = out;
             return;
@@ -126,18 +126,18 @@ void EquilibriumCore::threePhaseBubble(SaturationSpec spec, double fixed, const 
     }
 }
 
-void EquilibriumCore::dew(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out) {
+void EquilibriumCore::dew(SolvedFor solvedFor, double fixed, const std::vector<double>& z, SaturationPoint& out) {
     out.threePhase = false;
     out.liquid1.clear();
     out.liquid2.clear();
-    saturation_.solve(SaturationKind::Dew, spec, fixed, z, sat_);
+    saturation_.solve(SaturationKind::Dew, solvedFor, fixed, z, sat_);
     for (int restart = 0; sat_.status == Status::Ok && restart < kDewRestarts; ++restart) {
         // A dew point whose vapour is unstable against some other liquid is not the first
         // appearance of liquid: start again from that liquid.
         if (!model_->liquidSplitPossible(sat_.t, z.data())) break;
         if (flash_.vapourStable(sat_.t, sat_.p, z, sat_.incipient, w_)) break;
-        const double start = spec == SaturationSpec::Temperature ? sat_.t : sat_.p;
-        saturation_.solveFrom(SaturationKind::Dew, spec, fixed, z, start, w_, sat_);
+        const double start = solvedFor == SolvedFor::Temperature ? sat_.t : sat_.p;
+        saturation_.solveFrom(SaturationKind::Dew, solvedFor, fixed, z, start, w_, sat_);
     }
     out.status = sat_.status;
     out.t = sat_.t;

@@ -33,19 +33,19 @@ public:
 
     // z: a normalised mixture (isMixture). T in K, P in Pa.
     void flash(double t, double p, const std::vector<double>& z, FlashResult& out);
-    void bubble(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out);
-    void dew(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out);
+    void bubble(SolvedFor solvedFor, double fixed, const std::vector<double>& z, SaturationPoint& out);
+    void dew(SolvedFor solvedFor, double fixed, const std::vector<double>& z, SaturationPoint& out);
 
 private:
-    void threePhaseBubble(SaturationSpec spec, double fixed, const std::vector<double>& z, SaturationPoint& out);
+    void threePhaseBubble(SolvedFor solvedFor, double fixed, const std::vector<double>& z, SaturationPoint& out);
 
     // Whether z lies between the two liquids of the last three-phase bubble point found at
-    // the same specification; every such composition shares it.
-    bool onCachedTieLine(SaturationSpec spec, double fixed, const std::vector<double>& z) const;
+    // the same fixed temperature or pressure; every such composition shares it.
+    bool onCachedTieLine(SolvedFor solvedFor, double fixed, const std::vector<double>& z) const;
 
     struct ThreePhaseCache {
         bool valid = false;
-        SaturationSpec spec = SaturationSpec::Temperature;
+        SolvedFor solvedFor = SolvedFor::Temperature;
         double fixed = 0;
         SaturationPoint point;
     };

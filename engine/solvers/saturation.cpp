@@ -68,11 +68,11 @@ bool SaturationSolver::warmUsable(const Start& s, double fixed, const std::vecto
     return d <= kWarmCompositionDistance;
 }
 
-bool SaturationSolver::coldStart(SaturationKind kind, SaturationSpec spec, double fixed,
+bool SaturationSolver::coldStart(SaturationKind kind, SolvedFor solvedFor, double fixed,
                                  const std::vector<double>& z) {
     const int m = static_cast<int>(idx_.size());
     const double sign = kind == SaturationKind::Bubble ? 1.0 : -1.0;
-    if (spec == SaturationSpec::Temperature) {
+    if (solvedFor == SolvedFor::Temperature) {
         // Ideal-mixture saturation temperature: ln sum z_i K_i^(+-1) = 0, monotone in T.
         auto f = [&](double t, double& df) {
             double sum = 0.0, dsum = 0.0;
@@ -100,8 +100,8 @@ bool SaturationSolver::coldStart(SaturationKind kind, SaturationSpec spec, doubl
         lnS_ = sign * std::log(sum);
         if (!std::isfinite(lnS_)) return false;
     }
-    const double t = spec == SaturationSpec::Temperature ? std::exp(lnS_) : fixed;
-    const double p = spec == SaturationSpec::Temperature ? fixed : std::exp(lnS_);
+    const double t = solvedFor == SolvedFor::Temperature ? std::exp(lnS_) : fixed;
+    const double p = solvedFor == SolvedFor::Temperature ? fixed : std::exp(lnS_);
     // K from the model itself at the estimate: the fixed phase is z, the incipient phase
     // the ideal-mixture estimate.
     double dk = 0.0;
@@ -132,12 +132,12 @@ Status SaturationSolver::accept(double t, double zl, double zv) const {
     return Status::Ok;
 }
 
-Status SaturationSolver::newton(SaturationKind kind, SaturationSpec spec, double fixed,
+Status SaturationSolver::newton(SaturationKind kind, SolvedFor solvedFor, double fixed,
                                 const std::vector<double>& z, int& iterations) {
     const int m = static_cast<int>(idx_.size());
     const int dim = m + 1;
     const bool bubble = kind == SaturationKind::Bubble;
-    const bool byT = spec == SaturationSpec::Temperature;
+    const bool byT = solvedFor == SolvedFor::Temperature;
     const bool idealV = model_.idealVapour();
     model_.temperatureLimits(z.data(), tLow_, tHigh_);
     const double tLow = tLow_, tHigh = tHigh_;
@@ -261,17 +261,17 @@ bool SaturationSolver::present(const std::vector<double>& z, SaturationResult& o
     return true;
 }
 
-void SaturationSolver::store(SaturationKind kind, SaturationSpec spec, double fixed, const std::vector<double>& z,
+void SaturationSolver::store(SaturationKind kind, SolvedFor solvedFor, double fixed, const std::vector<double>& z,
                              Status st, SaturationResult& out) {
-    Start& warm = starts_[kind == SaturationKind::Bubble ? 0 : 1][spec == SaturationSpec::Temperature ? 0 : 1];
+    Start& warm = starts_[kind == SaturationKind::Bubble ? 0 : 1][solvedFor == SolvedFor::Temperature ? 0 : 1];
     out.status = st;
     if (st != Status::Ok) {
         warm.valid = false;
         return;
     }
     const double s = std::exp(lnS_);
-    out.t = spec == SaturationSpec::Temperature ? s : fixed;
-    out.p = spec == SaturationSpec::Temperature ? fixed : s;
+    out.t = solvedFor == SolvedFor::Temperature ? s : fixed;
+    out.p = solvedFor == SolvedFor::Temperature ? fixed : s;
     const std::vector<double>& other = kind == SaturationKind::Bubble ? y_ : x_;
     for (int i = 0; i < n_; ++i) out.incipient[i] = other[i];
     warm.valid = true;
@@ -282,7 +282,7 @@ void SaturationSolver::store(SaturationKind kind, SaturationSpec spec, double fi
     warm.z = z;
 }
 
-void SaturationSolver::solveFrom(SaturationKind kind, SaturationSpec spec, double fixed, const std::vector<double>& z,
+void SaturationSolver::solveFrom(SaturationKind kind, SolvedFor solvedFor, double fixed, const std::vector<double>& z,
                                  double start, const std::vector<double>& incipient, SaturationResult& out) {
     if (!present(z, out)) return;
     const bool bubble = kind == SaturationKind::Bubble;
@@ -293,32 +293,32 @@ void SaturationSolver::solveFrom(SaturationKind kind, SaturationSpec spec, doubl
     }
     lnS_ = std::log(start);
     int iterations = 0;
-    const Status st = newton(kind, spec, fixed, z, iterations);
+    const Status st = newton(kind, solvedFor, fixed, z, iterations);
     out.iterations = iterations;
-    store(kind, spec, fixed, z, st, out);
+    store(kind, solvedFor, fixed, z, st, out);
 }
 
-void SaturationSolver::solve(SaturationKind kind, SaturationSpec spec, double fixed, const std::vector<double>& z,
+void SaturationSolver::solve(SaturationKind kind, SolvedFor solvedFor, double fixed, const std::vector<double>& z,
                              SaturationResult& out) {
     if (!present(z, out)) return;
-    Start& warm = starts_[kind == SaturationKind::Bubble ? 0 : 1][spec == SaturationSpec::Temperature ? 0 : 1];
+    Start& warm = starts_[kind == SaturationKind::Bubble ? 0 : 1][solvedFor == SolvedFor::Temperature ? 0 : 1];
     Status st = Status::NotConverged;
     int iterations = 0;
     if (warmUsable(warm, fixed, z)) {
         lnS_ = warm.lnS;
         for (std::size_t a = 0; a < idx_.size(); ++a) lnK_[a] = warm.lnK[idx_[a]];
-        st = newton(kind, spec, fixed, z, iterations);
+        st = newton(kind, solvedFor, fixed, z, iterations);
         out.iterations += iterations;
     }
     if (st != Status::Ok) {
-        if (!coldStart(kind, spec, fixed, z)) {
-            store(kind, spec, fixed, z, Status::NoSolution, out);
+        if (!coldStart(kind, solvedFor, fixed, z)) {
+            store(kind, solvedFor, fixed, z, Status::NoSolution, out);
             return;
         }
-        st = newton(kind, spec, fixed, z, iterations);
+        st = newton(kind, solvedFor, fixed, z, iterations);
         out.iterations += iterations;
     }
-    store(kind, spec, fixed, z, st, out);
+    store(kind, solvedFor, fixed, z, st, out);
 }
 
 }  // namespace engine

@@ -11,7 +11,7 @@
 namespace engine {
 
 enum class SaturationKind { Bubble, Dew };
-enum class SaturationSpec { Temperature, Pressure };  // which variable is solved for
+enum class SolvedFor { Temperature, Pressure };  // which variable is solved for
 
 struct SaturationResult {
     Status status = Status::NotConverged;
@@ -30,12 +30,12 @@ public:
     // `fixed` is P (Pa) when solving for T, T (K) when solving for P. z: mole fractions,
     // a mixture (see isMixture), normalised. The result is written into `out`, whose
     // `incipient` is resized once.
-    void solve(SaturationKind kind, SaturationSpec spec, double fixed, const std::vector<double>& z,
+    void solve(SaturationKind kind, SolvedFor solvedFor, double fixed, const std::vector<double>& z,
                SaturationResult& out);
 
     // The same from a given start: `start` is T or P (the solved variable) and `incipient`
     // an estimate of the incipient phase. No cold start is tried if it fails.
-    void solveFrom(SaturationKind kind, SaturationSpec spec, double fixed, const std::vector<double>& z,
+    void solveFrom(SaturationKind kind, SolvedFor solvedFor, double fixed, const std::vector<double>& z,
                    double start, const std::vector<double>& incipient, SaturationResult& out);
 
     // Forgets the warm starts (after a change of model or package).
@@ -49,10 +49,10 @@ private:
         std::vector<double> lnK;
         std::vector<double> z;
     };
-    bool coldStart(SaturationKind kind, SaturationSpec spec, double fixed, const std::vector<double>& z);
-    Status newton(SaturationKind kind, SaturationSpec spec, double fixed, const std::vector<double>& z,
+    bool coldStart(SaturationKind kind, SolvedFor solvedFor, double fixed, const std::vector<double>& z);
+    Status newton(SaturationKind kind, SolvedFor solvedFor, double fixed, const std::vector<double>& z,
                   int& iterations);
-    void store(SaturationKind kind, SaturationSpec spec, double fixed, const std::vector<double>& z, Status st,
+    void store(SaturationKind kind, SolvedFor solvedFor, double fixed, const std::vector<double>& z, Status st,
                SaturationResult& out);
     bool present(const std::vector<double>& z, SaturationResult& out);
     // Final checks of a converged point: distinct phases, temperature in the model's range.

@@ -204,9 +204,9 @@ std::int32_t FlowsheetFluid::SaturationAtPressure(const host::Variant& pressureV
     status_ = host::kFlashPressureOutOfRange;
     if (!(kPa > 0.0)) return status_;
     const double p = engine::pascalFromKilopascal(kPa);
-    equilibrium_.bubble(engine::SaturationSpec::Temperature, p, z_, bubble_);
+    equilibrium_.bubble(engine::SolvedFor::Temperature, p, z_, bubble_);
     if (bubble_.status != Status::Ok) return status_;
-    equilibrium_.dew(engine::SaturationSpec::Temperature, p, z_, dew_);
+    equilibrium_.dew(engine::SolvedFor::Temperature, p, z_, dew_);
     if (dew_.status != Status::Ok) return status_;
     status_ = host::kFlashOk;
     bubbleT_ = engine::celsiusFromKelvin(bubble_.t);
@@ -224,9 +224,9 @@ std::int32_t FlowsheetFluid::SaturationAtTemperature(const host::Variant& temper
     status_ = host::kFlashTemperatureOutOfRange;
     const double t = engine::kelvinFromCelsius(celsius);
     if (!(t > 0.0)) return status_;
-    equilibrium_.bubble(engine::SaturationSpec::Pressure, t, z_, bubble_);
+    equilibrium_.bubble(engine::SolvedFor::Pressure, t, z_, bubble_);
     if (bubble_.status != Status::Ok) return status_;
-    equilibrium_.dew(engine::SaturationSpec::Pressure, t, z_, dew_);
+    equilibrium_.dew(engine::SolvedFor::Pressure, t, z_, dew_);
     if (dew_.status != Status::Ok) return status_;
     status_ = host::kFlashOk;
     bubbleP_ = engine::kilopascalFromPascal(bubble_.p);

@@ -155,8 +155,8 @@ TEST(Subsets, AbsentComponentsChangeNothing) {
         }
     }
     SaturationPoint sa, sb;
-    a.bubble(SaturationSpec::Temperature, 101325.0, spread({0.5, 0.5, 0.0}), sa);
-    b.bubble(SaturationSpec::Temperature, 101325.0, {0.5, 0.5, 0.0}, sb);
+    a.bubble(SolvedFor::Temperature, 101325.0, spread({0.5, 0.5, 0.0}), sa);
+    b.bubble(SolvedFor::Temperature, 101325.0, {0.5, 0.5, 0.0}, sb);
     ASSERT_EQ(sa.status, Status::Ok);
     EXPECT_NEAR(sa.t, sb.t, 1e-9);
     EXPECT_NEAR(sa.incipient[3], sb.incipient[1], 1e-10);
@@ -169,7 +169,7 @@ TEST(InvalidInput, FlashOfSomethingThatIsNoMixtureSaysSo) {
     eq.flash(300.0, 101325.0, {0.0, 0.0}, r);
     EXPECT_EQ(r.status, Status::InvalidInput);
     SaturationPoint s;
-    eq.bubble(SaturationSpec::Temperature, 101325.0, {0.0, 0.0}, s);
+    eq.bubble(SolvedFor::Temperature, 101325.0, {0.0, 0.0}, s);
     EXPECT_EQ(s.status, Status::InvalidInput);
 }
 

@@ -66,9 +66,9 @@ TEST(FluidPackage, UnknownNamesAreClearErrors) {
 }
 
 TEST(FluidPackage, DefaultPackageAndCatalogues) {
-    const PackageSpec spec = defaultPackageSpec();
-    auto pkg = FlowsheetFluidPackage::create(spec.propertyPackage, spec.components);
-    EXPECT_EQ(pkg->componentNames(), spec.components);  // already display names
+    const PackageSpec defaults = defaultPackageSpec();
+    auto pkg = FlowsheetFluidPackage::create(defaults.propertyPackage, defaults.components);
+    EXPECT_EQ(pkg->componentNames(), defaults.components);  // already display names
     EXPECT_EQ(propertyPackageNames().size(), 6u);
     EXPECT_EQ(databaseComponentNames().size(), 31u);
     EXPECT_EQ(databaseComponentNames().front(), "Water");

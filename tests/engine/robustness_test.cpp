@@ -30,8 +30,8 @@ TEST_P(BinarySweep, EveryCompositionAtSeveralPressures) {
         for (int k = 0; k <= 1000; ++k) {
             const double x = k / 1000.0;
             const std::vector<double> z{x, 1.0 - x};
-            eq.bubble(SaturationSpec::Temperature, p, z, bubble);
-            eq.dew(SaturationSpec::Temperature, p, z, dew);
+            eq.bubble(SolvedFor::Temperature, p, z, bubble);
+            eq.dew(SolvedFor::Temperature, p, z, dew);
             for (const SaturationPoint* s : {&bubble, &dew}) {
                 if (s->status != Status::Ok) {
                     ++failures;

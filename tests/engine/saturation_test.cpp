@@ -21,12 +21,12 @@ constexpr double kLnFugacityTolerance = 1e-8;
 struct SaturationCase {
     std::string package;
     std::string a, b;
-    SaturationSpec spec;
+    SolvedFor solvedFor;
     double fixed;  // P (Pa) for a temperature, T (K) for a pressure
 };
 
 std::ostream& operator<<(std::ostream& os, const SaturationCase& c) {
-    return os << c.package << " " << c.a << "-" << c.b << (c.spec == SaturationSpec::Temperature ? " at P " : " at T ")
+    return os << c.package << " " << c.a << "-" << c.b << (c.solvedFor == SolvedFor::Temperature ? " at P " : " at T ")
               << c.fixed;
 }
 
@@ -40,7 +40,7 @@ TEST_P(BinarySaturation, CoexistingPhasesHaveEqualFugacities) {
     const auto pkg = package(c.package, {c.a, c.b});
     Equilibrium eq(*pkg.model);
     auto model = pkg.model->clone();
-    const bool byT = c.spec == SaturationSpec::Temperature;
+    const bool byT = c.solvedFor == SolvedFor::Temperature;
     SaturationPoint bubble, dew;
     std::vector<double> ends[2];
     for (int k = 0; k <= 40; ++k) {
@@ -48,8 +48,8 @@ TEST_P(BinarySaturation, CoexistingPhasesHaveEqualFugacities) {
         if (k == 0) x = 1e-12;
         if (k == 40) x = 1.0 - 1e-12;
         const std::vector<double> z{x, 1.0 - x};
-        eq.bubble(c.spec, c.fixed, z, bubble);
-        eq.dew(c.spec, c.fixed, z, dew);
+        eq.bubble(c.solvedFor, c.fixed, z, bubble);
+        eq.dew(c.solvedFor, c.fixed, z, dew);
         ASSERT_EQ(bubble.status, Status::Ok) << "x = " << x;
         ASSERT_EQ(dew.status, Status::Ok) << "x = " << x;
         double sy = 0, sx = 0;
@@ -89,36 +89,36 @@ TEST_P(BinarySaturation, CoexistingPhasesHaveEqualFugacities) {
     }
     // The pure ends agree with the exactly pure saturation point.
     for (const std::vector<double>& pure : {std::vector<double>{1.0, 0.0}, std::vector<double>{0.0, 1.0}}) {
-        eq.bubble(c.spec, c.fixed, pure, bubble);
-        eq.dew(c.spec, c.fixed, pure, dew);
+        eq.bubble(c.solvedFor, c.fixed, pure, bubble);
+        eq.dew(c.solvedFor, c.fixed, pure, dew);
         ASSERT_EQ(bubble.status, Status::Ok);
         ASSERT_EQ(dew.status, Status::Ok);
         EXPECT_NEAR(byT ? bubble.t : bubble.p, byT ? dew.t : dew.p, 1e-9 * (byT ? bubble.t : bubble.p));
         const std::vector<double> nearly = pure[0] == 1.0 ? std::vector<double>{1 - 1e-12, 1e-12}
                                                           : std::vector<double>{1e-12, 1 - 1e-12};
         SaturationPoint b2;
-        eq.bubble(c.spec, c.fixed, nearly, b2);
+        eq.bubble(c.solvedFor, c.fixed, nearly, b2);
         EXPECT_NEAR(byT ? b2.t : b2.p, byT ? bubble.t : bubble.p, 1e-6 * (byT ? bubble.t : bubble.p));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Packages, BinarySaturation,
-    ::testing::Values(SaturationCase{"NRTL", "Ethanol", "Water", SaturationSpec::Temperature, kAtm},
-                      SaturationCase{"NRTL", "Ethanol", "Water", SaturationSpec::Pressure, 343.15},
-                      SaturationCase{"NRTL", "Water", "1-Butanol", SaturationSpec::Temperature, kAtm},
-                      SaturationCase{"NRTL-LLE", "Water", "1-Butanol", SaturationSpec::Temperature, kAtm},
-                      SaturationCase{"NRTL", "Water", "1-Butanol", SaturationSpec::Pressure, 353.15},
-                      SaturationCase{"UNIQUAC", "Water", "1-Propanol", SaturationSpec::Temperature, kAtm},
-                      SaturationCase{"Ideal", "Benzene", "Toluene", SaturationSpec::Temperature, kAtm},
-                      SaturationCase{"Peng-Robinson", "Benzene", "Toluene", SaturationSpec::Temperature, kAtm},
-                      SaturationCase{"Peng-Robinson", "Benzene", "Toluene", SaturationSpec::Pressure, 373.15},
-                      SaturationCase{"SRK", "Propane", "n-Butane", SaturationSpec::Temperature, 1e6},
-                      SaturationCase{"Peng-Robinson", "Methane", "Ethane", SaturationSpec::Pressure, 180.0}));
+    ::testing::Values(SaturationCase{"NRTL", "Ethanol", "Water", SolvedFor::Temperature, kAtm},
+                      SaturationCase{"NRTL", "Ethanol", "Water", SolvedFor::Pressure, 343.15},
+                      SaturationCase{"NRTL", "Water", "1-Butanol", SolvedFor::Temperature, kAtm},
+                      SaturationCase{"NRTL-LLE", "Water", "1-Butanol", SolvedFor::Temperature, kAtm},
+                      SaturationCase{"NRTL", "Water", "1-Butanol", SolvedFor::Pressure, 353.15},
+                      SaturationCase{"UNIQUAC", "Water", "1-Propanol", SolvedFor::Temperature, kAtm},
+                      SaturationCase{"Ideal", "Benzene", "Toluene", SolvedFor::Temperature, kAtm},
+                      SaturationCase{"Peng-Robinson", "Benzene", "Toluene", SolvedFor::Temperature, kAtm},
+                      SaturationCase{"Peng-Robinson", "Benzene", "Toluene", SolvedFor::Pressure, 373.15},
+                      SaturationCase{"SRK", "Propane", "n-Butane", SolvedFor::Temperature, 1e6},
+                      SaturationCase{"Peng-Robinson", "Methane", "Ethane", SolvedFor::Pressure, 180.0}));
 
 double bubbleT(Equilibrium& eq, double x) {
     SaturationPoint b;
-    eq.bubble(SaturationSpec::Temperature, kAtm, {x, 1.0 - x}, b);
+    eq.bubble(SolvedFor::Temperature, kAtm, {x, 1.0 - x}, b);
     EXPECT_EQ(b.status, Status::Ok);
     return b.t;
 }
@@ -136,8 +136,8 @@ TEST(PublishedPoints, NrtlEthanolWaterAzeotrope) {
     }
     const double x = 0.5 * (lo + hi);
     SaturationPoint b, d;
-    eq.bubble(SaturationSpec::Temperature, kAtm, {x, 1 - x}, b);
-    eq.dew(SaturationSpec::Temperature, kAtm, {x, 1 - x}, d);
+    eq.bubble(SolvedFor::Temperature, kAtm, {x, 1 - x}, b);
+    eq.dew(SolvedFor::Temperature, kAtm, {x, 1 - x}, d);
     EXPECT_NEAR(celsiusFromKelvin(b.t), 78.1, 0.1);
     EXPECT_NEAR(x, 0.88, 0.02);
     // At the azeotrope the vapour is the liquid and bubble = dew.
@@ -146,9 +146,9 @@ TEST(PublishedPoints, NrtlEthanolWaterAzeotrope) {
     // And exactly at it and 1e-7 beside it nothing fails.
     for (double dx : {-1e-7, 0.0, 1e-7}) {
         SaturationPoint p;
-        eq.dew(SaturationSpec::Temperature, kAtm, {x + dx, 1 - x - dx}, p);
+        eq.dew(SolvedFor::Temperature, kAtm, {x + dx, 1 - x - dx}, p);
         EXPECT_EQ(p.status, Status::Ok);
-        eq.bubble(SaturationSpec::Temperature, kAtm, {x + dx, 1 - x - dx}, p);
+        eq.bubble(SolvedFor::Temperature, kAtm, {x + dx, 1 - x - dx}, p);
         EXPECT_EQ(p.status, Status::Ok);
     }
 }
@@ -160,20 +160,20 @@ TEST(PublishedPoints, WaterButanolHeterogeneousAzeotropeIsFlat) {
         const auto pkg = package(name, {"Water", "1-Butanol"});
         Equilibrium eq(*pkg.model);
         SaturationPoint first, b;
-        eq.bubble(SaturationSpec::Temperature, kAtm, {0.8, 0.2}, first);
+        eq.bubble(SolvedFor::Temperature, kAtm, {0.8, 0.2}, first);
         ASSERT_EQ(first.status, Status::Ok) << name;
         ASSERT_TRUE(first.threePhase) << name;
         EXPECT_NEAR(celsiusFromKelvin(first.t), 92.7, 1.5) << name;
         EXPECT_NEAR(first.incipient[0], 0.75, 0.03) << name;
         for (double x : {0.7, 0.75, 0.85, 0.9}) {
-            eq.bubble(SaturationSpec::Temperature, kAtm, {x, 1 - x}, b);
+            eq.bubble(SolvedFor::Temperature, kAtm, {x, 1 - x}, b);
             ASSERT_EQ(b.status, Status::Ok);
             EXPECT_TRUE(b.threePhase) << x;
             EXPECT_NEAR(b.t, first.t, 1e-7) << x;
             EXPECT_NEAR(b.incipient[0], first.incipient[0], 1e-7) << x;
         }
         // Outside the gap an ordinary bubble point, above the three-phase line.
-        eq.bubble(SaturationSpec::Temperature, kAtm, {0.2, 0.8}, b);
+        eq.bubble(SolvedFor::Temperature, kAtm, {0.2, 0.8}, b);
         EXPECT_FALSE(b.threePhase);
         EXPECT_GT(b.t, first.t);
     }
@@ -192,7 +192,7 @@ TEST(PublishedPoints, PengRobinsonVapourPressuresFollowTheCorrelation) {
         for (double t : {c.tb, 0.65 * c.tc, 0.7 * c.tc, 0.8 * c.tc, 0.9 * c.tc}) {
             const double tr = t / c.tc;
             SaturationPoint b;
-            eq.bubble(SaturationSpec::Pressure, t, {1.0}, b);
+            eq.bubble(SolvedFor::Pressure, t, {1.0}, b);
             ASSERT_EQ(b.status, Status::Ok) << name << " Tr " << tr;
             EXPECT_NEAR(b.p / std::exp(psat.lnP(t)), 1.0, 0.02) << name << " Tr " << tr;
         }
@@ -207,16 +207,16 @@ TEST(PublishedPoints, BenzeneTolueneWithPengRobinson) {
     Equilibrium a(*pr.model), b(*ideal.model);
     for (double x : {0.0, 0.25, 0.5, 0.75, 1.0}) {
         SaturationPoint pa, pb;
-        a.bubble(SaturationSpec::Temperature, kAtm, {x, 1 - x}, pa);
-        b.bubble(SaturationSpec::Temperature, kAtm, {x, 1 - x}, pb);
+        a.bubble(SolvedFor::Temperature, kAtm, {x, 1 - x}, pa);
+        b.bubble(SolvedFor::Temperature, kAtm, {x, 1 - x}, pb);
         ASSERT_EQ(pa.status, Status::Ok);
         EXPECT_NEAR(pa.t, pb.t, 0.6) << x;
         EXPECT_NEAR(pa.incipient[0], pb.incipient[0], 0.01) << x;
     }
     SaturationPoint p;
-    a.bubble(SaturationSpec::Temperature, kAtm, {1.0, 0.0}, p);
+    a.bubble(SolvedFor::Temperature, kAtm, {1.0, 0.0}, p);
     EXPECT_NEAR(p.t, pr.components[0].tb, 0.6);
-    a.bubble(SaturationSpec::Temperature, kAtm, {0.0, 1.0}, p);
+    a.bubble(SolvedFor::Temperature, kAtm, {0.0, 1.0}, p);
     EXPECT_NEAR(p.t, pr.components[1].tb, 0.6);
 }
 
@@ -226,18 +226,18 @@ TEST(SaturationLimits, AboveTheCriticalRegionThereIsNoBubblePoint) {
     const auto pr = package("Peng-Robinson", {"Methane", "Ethane"});
     Equilibrium eq(*pr.model);
     SaturationPoint p;
-    eq.bubble(SaturationSpec::Temperature, 1e7, {0.5, 0.5}, p);
+    eq.bubble(SolvedFor::Temperature, 1e7, {0.5, 0.5}, p);
     EXPECT_NE(p.status, Status::Ok);
-    eq.dew(SaturationSpec::Temperature, 1e7, {0.5, 0.5}, p);
+    eq.dew(SolvedFor::Temperature, 1e7, {0.5, 0.5}, p);
     EXPECT_NE(p.status, Status::Ok);
-    eq.bubble(SaturationSpec::Temperature, 6e6, {0.0, 1.0}, p);
+    eq.bubble(SolvedFor::Temperature, 6e6, {0.0, 1.0}, p);
     EXPECT_NE(p.status, Status::Ok);
-    eq.bubble(SaturationSpec::Pressure, 320.0, {0.0, 1.0}, p);
+    eq.bubble(SolvedFor::Pressure, 320.0, {0.0, 1.0}, p);
     EXPECT_NE(p.status, Status::Ok);
     // An activity model has no liquid above the highest critical temperature.
     const auto nrtl = package("NRTL", {"Ethanol", "Water"});
     Equilibrium e2(*nrtl.model);
-    e2.bubble(SaturationSpec::Temperature, 1e8, {0.5, 0.5}, p);
+    e2.bubble(SolvedFor::Temperature, 1e8, {0.5, 0.5}, p);
     EXPECT_NE(p.status, Status::Ok);
 }
 
