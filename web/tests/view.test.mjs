@@ -131,3 +131,15 @@ test('water-ethanol-benzene liquid-liquid diagram at 25 C', async () => {
   assert.ok(await page.locator('#table tbody tr').count() > 3);
   await page.screenshot({ path: join(shots, 'ternary-lle.png'), fullPage: true });
 });
+
+test('a saved case opens again with its diagram', async () => {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#case-save')]);
+  const file = await download.path();
+  const saved = JSON.parse(readFileSync(file, 'utf8'));
+  assert.ok(saved.version, 'the case names its version');
+  await page.reload();
+  await page.setInputFiles('#case-open', file);
+  await page.waitForFunction(() => document.querySelector('#info-bar').textContent === 'OK', null, { timeout: 60000 });
+  assert.deepEqual(await page.locator('#ter-chosen option').allTextContents(), ['Water', 'Ethanol', 'Benzene']);
+  await page.waitForFunction(() => { const i = document.querySelector('#plot'); return !i.hidden && i.complete && i.naturalWidth > 0; });
+});
