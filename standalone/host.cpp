@@ -165,15 +165,22 @@ Host::~Host() {
 }
 
 com::Ptr<com::Dispatch> Host::createExtension() {
-    if (!creator_.registry().findProgId(definition_.progId)) {
+    // A registration whose library is gone (a moved or deleted build) is as good as none:
+    // the installed library takes its place, so the tools keep working for the user.
+    const auto entry = creator_.registry().findProgId(definition_.progId);
+    const bool stale = entry && !std::filesystem::exists(entry->library);
+    if (!entry || stale) {
         const auto library = options_.extensionLibrary.empty() ? installedExtensionLibrary() : options_.extensionLibrary;
         std::string why;
         if (!registerExtension(library, creator_.registry().file(), why))
-            throw rt::HostCallError("The class " + definition_.progId + " is not registered, and registering " +
-                                    library.string() + " failed: " + why);
+            throw rt::HostCallError("The class " + definition_.progId +
+                                    (stale ? " is registered with the missing library " + entry->library.string()
+                                           : std::string(" is not registered")) +
+                                    ", and registering " + library.string() + " failed: " + why);
         if (options_.notice)
             options_.notice("Registered the extension " + definition_.progId + " (" + library.string() + ") in " +
-                            creator_.registry().file().string());
+                            creator_.registry().file().string() +
+                            (stale ? " in place of the missing " + entry->library.string() : std::string()));
     }
     return creator_.create(definition_.progId);
 }

@@ -179,6 +179,22 @@ TEST_F(HostTest, RegisterAndUnregisterWriteTheChosenFileOnly) {
     EXPECT_NE(why.find("libnothing.so"), std::string::npos);
 }
 
+TEST_F(HostTest, ARegistrationWhoseLibraryIsGoneIsReplacedByTheInstalledOne) {
+    com::ClassRegistration stale;
+    stale.clsid = tarvik::kClassId;
+    stale.progId = tarvik::kProgId;
+    stale.library = folder_ / "moved-away" / "libtarvik.so";
+    com::Registry(registry_).add(stale);
+    Host host(options());
+    scriptedPackage(host.flowsheet());
+    host.place();
+    const auto entry = com::Registry(registry_).findProgId(tarvik::kProgId);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(fs::canonical(entry->library), fs::canonical(installedExtensionLibrary()));
+    ASSERT_EQ(notices_.size(), 1u);
+    EXPECT_NE(notices_[0].find("in place of the missing"), std::string::npos) << notices_[0];
+}
+
 TEST_F(HostTest, AnUnregisteredLibraryThatCannotBeFoundFailsClearly) {
     HostOptions o = options();
     o.extensionLibrary = folder_ / "libtarvik.so";
