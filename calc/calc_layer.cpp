@@ -1,2 +1,0 @@
-// Compiles the class declaration on its own in this layer.
-#include "control/auxiliar_class.hpp"
