@@ -60,9 +60,9 @@ Session::Session(const std::string& propertyPackage, const std::vector<std::stri
         if (host_->extensions().empty()) host_->place();
         return;
     }
-    auto spec = standalone::defaultPackageSpec();
-    host_->flowsheet().setEnginePackage(propertyPackage.empty() ? spec.propertyPackage : propertyPackage,
-                                        components.empty() ? spec.components : components);
+    const auto defaults = standalone::defaultPackageSpec();
+    host_->flowsheet().setEnginePackage(propertyPackage.empty() ? defaults.propertyPackage : propertyPackage,
+                                        components.empty() ? defaults.components : components);
     host_->place();
 }
 
