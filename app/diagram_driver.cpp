@@ -99,9 +99,9 @@ bool isTernary(Diagram d) { return d == Diagram::Lle || d == Diagram::Vle; }
 FlowsheetChoice chooseFlowsheet(const DiagramRequest& request) {
     FlowsheetChoice choice;
     if (request.package.empty() || request.package == "default") {
-        const auto spec = standalone::defaultPackageSpec();
-        choice.propertyPackage = spec.propertyPackage;
-        choice.flowsheetComponents = spec.components;
+        const auto defaults = standalone::defaultPackageSpec();
+        choice.propertyPackage = defaults.propertyPackage;
+        choice.flowsheetComponents = defaults.components;
     } else {
         choice.propertyPackage = request.package;
     }
