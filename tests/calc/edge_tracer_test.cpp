@@ -269,6 +269,19 @@ TEST(EdgeTracerLimitTest, TheTableLimitEndsTheTraceWithError65000) {
     EXPECT_EQ(t.tablepos, 2502);
 }
 
+// A step that fills the table ends the trace even when its tie line is as long as the
+// previous one: the limit is tested before the steady length.
+TEST(EdgeTracerLimitTest, TheTableLimitComesBeforeTheSteadyLength) {
+    TernaryHost host([](const Ternary&) { return liquids({{0.4, 0.2, 0.4}, {0.2, 0.4, 0.4}}); });
+    TraceArgs t;
+    t.table = com::Array::doubles(0, 5, 0, 2497);
+    t.tablepos = 2498;
+    EXPECT_THROW(t.run(host, "123"), rt::UserError);
+    EXPECT_EQ(t.tablepos, 2500) << "the sweep's tie line and one step, no separator";
+    EXPECT_FALSE(isSeparator(t.table, t.table.ubound(2)));
+    EXPECT_EQ(host.trials().size(), 2u);
+}
+
 struct CountCase {
     const char* name;
     std::int16_t plotType;
