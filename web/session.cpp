@@ -113,7 +113,18 @@ json Session::stateLocked() {
     json boxes = json::array();
     for (const auto& m : container.messageBoxes()) boxes.push_back({{"title", m.title}, {"text", m.text}});
     s["messages"] = boxes;
-    s["plots"] = {{"BinPlot", container.plot("BinPlot") != nullptr}, {"TerPlot", container.plot("TerPlot") != nullptr}};
+    // A plot counts as drawn when it shows anything: a reset plot (no title, every set
+    // hidden) is a blank picture, and the page shows its hint instead.
+    auto drawn = [&](const char* name) {
+        const auto* plot = container.plot(name);
+        if (!plot) return false;
+        const render::Scene scene = plot->scene();
+        if (scene.titleVisible) return true;
+        for (const auto& series : scene.series)
+            if (series.visible) return true;
+        return false;
+    };
+    s["plots"] = {{"BinPlot", drawn("BinPlot")}, {"TerPlot", drawn("TerPlot")}};
     return s;
 }
 
