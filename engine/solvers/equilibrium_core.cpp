@@ -16,6 +16,13 @@ constexpr int kDewRestarts = 3;
 // away from either liquid) has the same three-phase bubble point.
 constexpr double kTieLineTolerance = 1e-12;
 constexpr double kTieLineMargin = 1e-9;
+// At a bubble or dew point the incipient phase's share of the feed is zero; a split that
+// gives every phase more than this share shows the point is inside the two-phase region.
+constexpr double kSplitShare = 1e-6;
+// An incipient phase this close to the feed (largest |ln K|) is near a critical point,
+// where Newton can settle on a pair of roots that solves the equations inside the
+// two-phase region; such a point is checked by a TP flash before it is reported.
+constexpr double kNearCriticalLnK = 0.1;
 }  // namespace
 
 EquilibriumCore::EquilibriumCore(std::unique_ptr<ThermoModel> model)
@@ -28,6 +35,18 @@ EquilibriumCore::EquilibriumCore(std::unique_ptr<ThermoModel> model)
 
 void EquilibriumCore::flash(double t, double p, const std::vector<double>& z, FlashResult& out) {
     flash_.solve(t, p, z, out);
+}
+
+bool EquilibriumCore::insideTwoPhase(const std::vector<double>& z, const SaturationResult& point) {
+    double widest = 0.0;
+    for (std::size_t i = 0; i < z.size(); ++i)
+        if (z[i] > 0.0) widest = std::fmax(widest, std::fabs(std::log(point.incipient[i] / z[i])));
+    if (!(widest < kNearCriticalLnK)) return false;
+    flash_.solve(point.t, point.p, z, lle_);
+    if (lle_.status != Status::Ok || lle_.phases.size() < 2) return false;
+    for (const auto& phase : lle_.phases)
+        if (phase.amount < kSplitShare) return false;
+    return true;
 }
 
 bool EquilibriumCore::onCachedTieLine(SolvedFor solvedFor, double fixed, const std::vector<double>& z) const {
@@ -60,6 +79,10 @@ void EquilibriumCore::bubble(SolvedFor solvedFor, double fixed, const std::vecto
     out.p = sat_.p;
     out.incipient = sat_.incipient;
     if (sat_.status != Status::Ok) return;
+    if (insideTwoPhase(z, sat_)) {
+        out.status = Status::NoSolution;
+        return;
+    }
     // The liquid at a bubble point must be stable; inside a liquid-liquid gap the first
     // bubble forms from the two liquids together.
     if (!model_->liquidSplitPossible(sat_.t, z.data())) return;
@@ -90,8 +113,21 @@ void EquilibriumCore::threePhaseBubble(SolvedFor solvedFor, double fixed, const 
     double s0 = byT ? out.t : std::log(out.p);
     double g0 = 0.0;
     // A liquid only just unstable at its own bubble point, whose split the flash cannot
-    // resolve (a gap closing at a critical point), keeps its ordinary bubble point.
-    if (!image(s0, g0)) return;
+    // resolve (a gap closing at a critical point), keeps its ordinary bubble point. But a
+    // liquid that splits off a real share of vapour at its "bubble point" is not at one:
+    // near the critical region Newton can settle on the liquid and vapour roots of almost
+    // the same composition, inside the two-phase region.
+    if (!image(s0, g0)) {
+        flash_.solve(out.t, out.p, z, lle_);
+        if (lle_.status != Status::Ok) {
+            out.status = lle_.status;
+        } else if (lle_.phases.size() >= 2) {
+            for (const auto& phase : lle_.phases)
+                if (phase.amount < kSplitShare) return;
+            out.status = Status::NoSolution;
+        }
+        return;
+    }
     out.status = Status::NotConverged;
     double h0 = g0 - s0;
     double s1 = g0, g1 = 0.0;
@@ -139,6 +175,7 @@ void EquilibriumCore::dew(SolvedFor solvedFor, double fixed, const std::vector<d
         const double start = solvedFor == SolvedFor::Temperature ? sat_.t : sat_.p;
         saturation_.solveFrom(SaturationKind::Dew, solvedFor, fixed, z, start, w_, sat_);
     }
+    if (sat_.status == Status::Ok && insideTwoPhase(z, sat_)) sat_.status = Status::NoSolution;
     out.status = sat_.status;
     out.t = sat_.t;
     out.p = sat_.p;

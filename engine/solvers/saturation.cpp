@@ -127,7 +127,12 @@ bool SaturationSolver::coldStart(SaturationKind kind, SolvedFor solvedFor, doubl
 }
 
 Status SaturationSolver::accept(double t, double zl, double zv) const {
-    if (std::fabs(zl - zv) < kTrivialZ) return Status::NoSolution;
+    // The phase solved as the liquid must be the denser one (Z = Pv/RT at a common T and
+    // P). Equal factors are the trivial solution; a liquid lighter than the vapour is the
+    // same pair with the roles exchanged (near the critical region a composition may have
+    // only one root, which the vapour then takes): a dew point that is really the bubble
+    // point of z, or the reverse.
+    if (zl > zv - kTrivialZ) return Status::NoSolution;
     if (t < tLow_ || t > tHigh_) return Status::NoSolution;
     return Status::Ok;
 }

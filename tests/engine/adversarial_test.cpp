@@ -1,0 +1,132 @@
+// Bubble and dew points where solvers of this kind go wrong: near the critical region of
+// an equation of state, where a composition may have a single root and Newton can settle
+// on a pair that solves the equations but is no saturation point. Every point reported as
+// converged must be one: the phase solved as the liquid is the denser, bubble <= dew, the
+// fugacities agree, and a TP flash of the feed at that point gives no real second phase.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/solvers/equilibrium.hpp"
+#include "engine/units.hpp"
+#include "engine_test_support.hpp"
+
+namespace engine {
+namespace {
+
+using testing::fugacityMismatch;
+using testing::package;
+
+constexpr double kLnFugacityTolerance = 1e-8;
+// At a saturation point the feed is on the edge of the two-phase region: a TP flash there
+// may at most split off this share (round-off of the edge itself).
+constexpr double kEdgeShare = 1e-4;
+
+struct CriticalCase {
+    std::string package;
+    std::string a, b;
+    SolvedFor solvedFor;
+    double fixed;  // Pa when solving for T, K when solving for P
+    double xFrom, xTo;
+    int steps;
+};
+
+std::ostream& operator<<(std::ostream& os, const CriticalCase& c) {
+    return os << c.package << " " << c.a << "-" << c.b << (c.solvedFor == SolvedFor::Temperature ? " at P " : " at T ")
+              << c.fixed;
+}
+
+class NearCritical : public ::testing::TestWithParam<CriticalCase> {};
+
+// Compressibility factor of a phase of composition x, evaluated as `kind`.
+double compressibility(ThermoModel& m, double t, double p, const std::vector<double>& x, PhaseKind kind) {
+    std::vector<double> lnPhi(x.size());
+    return m.lnPhi(t, p, x.data(), kind, lnPhi.data());
+}
+
+// The smaller share of a two-phase TP flash of z (0 when it stays one phase).
+double splitShare(Equilibrium& eq, double t, double p, const std::vector<double>& z) {
+    FlashResult r;
+    eq.flash(t, p, z, r);
+    if (r.status != Status::Ok || r.phases.size() < 2) return 0.0;
+    double least = 1.0;
+    for (const auto& ph : r.phases) least = std::fmin(least, ph.amount);
+    return least;
+}
+
+// A sweep across the critical region in diagram order (each point warm from the last).
+// Points may fail (a status, drawn as a gap); the ones reported must be saturation points.
+TEST_P(NearCritical, ReportedPointsAreSaturationPoints) {
+    const CriticalCase& c = GetParam();
+    const auto pkg = package(c.package, {c.a, c.b});
+    Equilibrium eq(*pkg.model);
+    Equilibrium checker(*pkg.model);
+    auto model = pkg.model->clone();
+    const bool byT = c.solvedFor == SolvedFor::Temperature;
+    SaturationPoint bubble, dew;
+    int reported = 0;
+    for (int k = 0; k <= c.steps; ++k) {
+        const double x = c.xFrom + (c.xTo - c.xFrom) * k / c.steps;
+        const std::vector<double> z{x, 1.0 - x};
+        eq.bubble(c.solvedFor, c.fixed, z, bubble);
+        eq.dew(c.solvedFor, c.fixed, z, dew);
+        if (bubble.status == Status::Ok) {
+            ++reported;
+            ASSERT_TRUE(testing::allFinite(bubble.incipient));
+            EXPECT_LT(compressibility(*model, bubble.t, bubble.p, z, PhaseKind::Liquid),
+                      compressibility(*model, bubble.t, bubble.p, bubble.incipient, PhaseKind::Vapour))
+                << "bubble liquid lighter than its vapour at x = " << x;
+            EXPECT_LT(fugacityMismatch(*model, bubble.t, bubble.p, z, PhaseKind::Liquid, bubble.incipient,
+                                       PhaseKind::Vapour),
+                      kLnFugacityTolerance)
+                << "x = " << x;
+            EXPECT_LT(splitShare(checker, bubble.t, bubble.p, z), kEdgeShare)
+                << "bubble point inside the two-phase region at x = " << x << ", T = " << bubble.t
+                << " K, P = " << bubble.p << " Pa";
+        }
+        if (dew.status == Status::Ok) {
+            ++reported;
+            ASSERT_TRUE(testing::allFinite(dew.incipient));
+            EXPECT_LT(compressibility(*model, dew.t, dew.p, dew.incipient, PhaseKind::Liquid),
+                      compressibility(*model, dew.t, dew.p, z, PhaseKind::Vapour))
+                << "dew liquid lighter than its vapour at x = " << x;
+            EXPECT_LT(fugacityMismatch(*model, dew.t, dew.p, dew.incipient, PhaseKind::Liquid, z, PhaseKind::Vapour),
+                      kLnFugacityTolerance)
+                << "x = " << x;
+            EXPECT_LT(splitShare(checker, dew.t, dew.p, z), kEdgeShare)
+                << "dew point inside the two-phase region at x = " << x << ", T = " << dew.t << " K, P = " << dew.p
+                << " Pa";
+        }
+        if (bubble.status == Status::Ok && dew.status == Status::Ok) {
+            if (byT) {
+                EXPECT_LT(bubble.t, dew.t) << "x = " << x;
+            } else {
+                EXPECT_GT(bubble.p, dew.p) << "x = " << x;
+            }
+        }
+    }
+    // The sweep is not allowed to pass by reporting nothing: most of these points exist.
+    EXPECT_GT(reported, c.steps * 9 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Envelopes, NearCritical,
+    ::testing::Values(
+        // At 5.7 MPa the CO2 - propane envelope closes near x = 0.3: the dew points of
+        // x = 0.40 ... 0.82 came back equal to the bubble points (the same pair with the
+        // roles exchanged) and x = 0.36 had a bubble point 8 K inside the two-phase region.
+        CriticalCase{"Peng-Robinson", "CO2", "Propane", SolvedFor::Temperature, 5.7e6, 0.30, 0.98, 34},
+        CriticalCase{"SRK", "CO2", "Propane", SolvedFor::Temperature, 5.7e6, 0.30, 0.98, 34},
+        CriticalCase{"Peng-Robinson", "CO2", "Propane", SolvedFor::Pressure, kelvinFromCelsius(50.0), 0.0,
+                     0.7, 35},
+        // At 10 MPa, above the critical pressure of x = 0.5, the "dew point" 99.67 C of
+        // x = 0.5 (and bubble points near it) lay inside the two-phase region.
+        CriticalCase{"Peng-Robinson", "Methane", "n-Butane", SolvedFor::Temperature, 1.0e7, 0.02, 0.9, 44},
+        CriticalCase{"Peng-Robinson", "Methane", "n-Butane", SolvedFor::Pressure, kelvinFromCelsius(90.0),
+                     0.02, 0.9, 44}));
+
+}  // namespace
+}  // namespace engine
