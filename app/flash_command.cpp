@@ -8,6 +8,8 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "engine/database/component_database.hpp"
 #include "engine/property_package.hpp"
@@ -100,6 +102,12 @@ int runFlashCommand(const std::vector<std::string>& args) {
         if (basis == "mass")
             for (std::size_t i = 0; i < z.size(); ++i) z[i] /= pkg.components[i].molarMass;
         engine::normalise(z);
+        // CLI reads "inf" and "nan" as numbers; neither is a state to flash.
+        for (const auto& [value, name] : {std::pair{&temperature, "--temperature"}, std::pair{&pressure, "--pressure"},
+                                          std::pair{&satP, "--saturation-at-pressure"},
+                                          std::pair{&satT, "--saturation-at-temperature"}})
+            if (*value && !std::isfinite(**value))
+                throw std::invalid_argument(std::string(name) + " is not a finite number");
         if (temperature && !(engine::kelvinFromCelsius(*temperature) > 0.0))
             throw std::invalid_argument("--temperature is below absolute zero");
         if (satT && !(engine::kelvinFromCelsius(*satT) > 0.0))

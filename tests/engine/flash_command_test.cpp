@@ -74,6 +74,12 @@ TEST(FlashCommand, BadInputIsOneMessageAndExitCode2) {
         {"--package", "NRTL", "--components", "Water", "--z", "1", "--temperature", "20"},
         {"--package", "NRTL", "--components", "Water", "--z", "1", "--basis", "volume", "--saturation-at-pressure",
          "100"},
+        // Not finite: "inf" gave a vapour at "temperature":null, "nan" a message about absolute zero.
+        {"--package", "NRTL", "--components", "Water", "--z", "1", "--temperature", "inf", "--pressure", "100"},
+        {"--package", "NRTL", "--components", "Water", "--z", "1", "--temperature", "nan", "--pressure", "100"},
+        {"--package", "NRTL", "--components", "Water", "--z", "1", "--temperature", "20", "--pressure", "inf"},
+        {"--package", "NRTL", "--components", "Water", "--z", "1", "--saturation-at-pressure", "inf"},
+        {"--package", "NRTL", "--components", "Water", "--z", "1", "--saturation-at-temperature", "nan"},
     };
     for (const auto& args : bad) {
         const CommandRun r = run(args);
@@ -81,6 +87,7 @@ TEST(FlashCommand, BadInputIsOneMessageAndExitCode2) {
         EXPECT_TRUE(r.out.empty());
         EXPECT_FALSE(r.err.empty());
     }
+    EXPECT_NE(run(bad[9]).err.find("--temperature is not a finite number"), std::string::npos);
     const CommandRun r = run(bad[0]);
     EXPECT_NE(r.err.find("\"Ethanol\""), std::string::npos) << r.err;
 }
