@@ -37,16 +37,22 @@ void EquilibriumCore::flash(double t, double p, const std::vector<double>& z, Fl
     flash_.solve(t, p, z, out);
 }
 
-bool EquilibriumCore::insideTwoPhase(const std::vector<double>& z, const SaturationResult& point) {
+bool EquilibriumCore::insideTwoPhase(const std::vector<double>& z, const SaturationResult& point, bool bubble) {
     double widest = 0.0;
     for (std::size_t i = 0; i < z.size(); ++i)
         if (z[i] > 0.0) widest = std::fmax(widest, std::fabs(std::log(point.incipient[i] / z[i])));
     if (!(widest < kNearCriticalLnK)) return false;
     flash_.solve(point.t, point.p, z, lle_);
     if (lle_.status != Status::Ok || lle_.phases.size() < 2) return false;
-    for (const auto& phase : lle_.phases)
+    int liquids = 0;
+    for (const auto& phase : lle_.phases) {
         if (phase.amount < kSplitShare) return false;
-    return true;
+        if (phase.kind == PhaseKind::Liquid) ++liquids;
+    }
+    // Two liquids at a bubble point are the three-phase case, settled by the stability test
+    // that follows; near a critical point the flash may name both phases liquids, which
+    // only counts as such where the model lets two liquids form.
+    return !(bubble && liquids >= 2 && model_->liquidSplitPossible(point.t, z.data()));
 }
 
 bool EquilibriumCore::onCachedTieLine(SolvedFor solvedFor, double fixed, const std::vector<double>& z) const {
@@ -79,7 +85,7 @@ void EquilibriumCore::bubble(SolvedFor solvedFor, double fixed, const std::vecto
     out.p = sat_.p;
     out.incipient = sat_.incipient;
     if (sat_.status != Status::Ok) return;
-    if (insideTwoPhase(z, sat_)) {
+    if (insideTwoPhase(z, sat_, true)) {
         out.status = Status::NoSolution;
         return;
     }
@@ -175,7 +181,7 @@ void EquilibriumCore::dew(SolvedFor solvedFor, double fixed, const std::vector<d
         const double start = solvedFor == SolvedFor::Temperature ? sat_.t : sat_.p;
         saturation_.solveFrom(SaturationKind::Dew, solvedFor, fixed, z, start, w_, sat_);
     }
-    if (sat_.status == Status::Ok && insideTwoPhase(z, sat_)) sat_.status = Status::NoSolution;
+    if (sat_.status == Status::Ok && insideTwoPhase(z, sat_, false)) sat_.status = Status::NoSolution;
     out.status = sat_.status;
     out.t = sat_.t;
     out.p = sat_.p;

@@ -37,9 +37,9 @@ public:
     void dew(SolvedFor solvedFor, double fixed, const std::vector<double>& z, SaturationPoint& out);
 
 private:
-    // Whether a converged saturation point of z whose incipient phase is close to z lies in
-    // fact inside the two-phase region (a TP flash there splits off a real share).
-    bool insideTwoPhase(const std::vector<double>& z, const SaturationResult& point);
+    // Whether a converged bubble or dew point of z whose incipient phase is close to z lies
+    // in fact inside the vapour-liquid region (a TP flash there splits off a real share).
+    bool insideTwoPhase(const std::vector<double>& z, const SaturationResult& point, bool bubble);
     void threePhaseBubble(SolvedFor solvedFor, double fixed, const std::vector<double>& z, SaturationPoint& out);
 
     // Whether z lies between the two liquids of the last three-phase bubble point found at

@@ -120,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
         // roles exchanged) and x = 0.36 had a bubble point 8 K inside the two-phase region.
         CriticalCase{"Peng-Robinson", "CO2", "Propane", SolvedFor::Temperature, 5.7e6, 0.30, 0.98, 34},
         CriticalCase{"SRK", "CO2", "Propane", SolvedFor::Temperature, 5.7e6, 0.30, 0.98, 34},
+        // At 5 MPa the CO2 - methane bubble and dew points came back exchanged: a "bubble
+        // point" of x = 0.5 at -19.6 C whose vapour held 86 % CO2, and the dew point at -63.2 C.
+        CriticalCase{"Peng-Robinson", "CO2", "Methane", SolvedFor::Temperature, 5.0e6, 0.25, 0.95, 14},
         CriticalCase{"Peng-Robinson", "CO2", "Propane", SolvedFor::Pressure, kelvinFromCelsius(50.0), 0.0,
                      0.7, 35},
         // At 10 MPa, above the critical pressure of x = 0.5, the "dew point" 99.67 C of
@@ -127,6 +130,31 @@ INSTANTIATE_TEST_SUITE_P(
         CriticalCase{"Peng-Robinson", "Methane", "n-Butane", SolvedFor::Temperature, 1.0e7, 0.02, 0.9, 44},
         CriticalCase{"Peng-Robinson", "Methane", "n-Butane", SolvedFor::Pressure, kelvinFromCelsius(90.0),
                      0.02, 0.9, 44}));
+
+// The check that rejects such points must leave alone a bubble point whose liquid splits
+// into two: near a heterogeneous azeotrope the homogeneous bubble point has a vapour close
+// to the feed, and a TP flash there shows two liquids, so the point is the three-phase one.
+TEST(NearCriticalCheck, KeepsThreePhaseBubblePoints) {
+    const auto pkg = package("NRTL-LLE", {"Water", "Ethanol", "Ethyl Acetate"});
+    Equilibrium eq(*pkg.model);
+    Equilibrium checker(*pkg.model);
+    auto model = pkg.model->clone();
+    for (const std::vector<double>& z : {std::vector<double>{0.3, 0.2, 0.5}, std::vector<double>{0.3, 0.1, 0.6}}) {
+        SaturationPoint bubble;
+        eq.bubble(SolvedFor::Temperature, 101325.0, z, bubble);
+        ASSERT_EQ(bubble.status, Status::Ok) << z[0] << "," << z[1];
+        EXPECT_TRUE(bubble.threePhase);
+        EXPECT_NEAR(bubble.t, kelvinFromCelsius(69.75), 0.1);
+        EXPECT_LT(fugacityMismatch(*model, bubble.t, bubble.p, bubble.liquid1, PhaseKind::Liquid, bubble.incipient,
+                                   PhaseKind::Vapour),
+                  kLnFugacityTolerance);
+        // Just below it no vapour has formed yet.
+        FlashResult below;
+        checker.flash(bubble.t - 1e-3, bubble.p, z, below);
+        ASSERT_EQ(below.status, Status::Ok);
+        for (const auto& ph : below.phases) EXPECT_EQ(ph.kind, PhaseKind::Liquid);
+    }
+}
 
 }  // namespace
 }  // namespace engine
