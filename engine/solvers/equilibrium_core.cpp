@@ -19,9 +19,10 @@ constexpr double kTieLineMargin = 1e-9;
 // At a bubble or dew point the incipient phase's share of the feed is zero; a split that
 // gives every phase more than this share shows the point is inside the two-phase region.
 constexpr double kSplitShare = 1e-6;
-// An incipient phase this close to the feed (largest |ln K|) is near a critical point,
-// where Newton can settle on a pair of roots that solves the equations inside the
-// two-phase region; such a point is checked by a TP flash before it is reported.
+// With one equation for both phases, an incipient phase this close to the feed (largest
+// |ln K|) is near a critical point, where Newton can settle on a pair of roots that solves
+// the equations inside the two-phase region; such a point is checked by a TP flash before
+// it is reported.
 constexpr double kNearCriticalLnK = 0.1;
 }  // namespace
 
@@ -38,6 +39,9 @@ void EquilibriumCore::flash(double t, double p, const std::vector<double>& z, Fl
 }
 
 bool EquilibriumCore::insideTwoPhase(const std::vector<double>& z, const SaturationResult& point, bool bubble) {
+    // Separate liquid and vapour models cannot mistake one root for the other; there a
+    // vapour close to the liquid is an azeotrope, an ordinary point.
+    if (!model_->singleEquation()) return false;
     double widest = 0.0;
     for (std::size_t i = 0; i < z.size(); ++i)
         if (z[i] > 0.0) widest = std::fmax(widest, std::fabs(std::log(point.incipient[i] / z[i])));
