@@ -10,6 +10,8 @@ namespace {
 constexpr double kThreePhaseTolerance = 1e-10;
 constexpr int kThreePhaseIterations = 40;
 constexpr int kThreePhaseHalvings = 20;
+// Both liquids of the split may be tried.
+constexpr std::size_t kLiquidsTried = 2;
 // Restarts of a dew point whose vapour turned out unstable against a liquid.
 constexpr int kDewRestarts = 3;
 // A composition on the last three-phase tie line (within this distance, and this share
@@ -59,6 +61,19 @@ bool EquilibriumCore::insideTwoPhase(const std::vector<double>& z, const Saturat
     return !(bubble && liquids >= 2 && model_->liquidSplitPossible(point.t, z.data()));
 }
 
+// Whether liquid a is less dilute than b: its scarcest component present in z is the
+// more plentiful.
+bool EquilibriumCore::leastDilute(const std::vector<double>& a, const std::vector<double>& b,
+                                  const std::vector<double>& z) {
+    double ma = 1.0, mb = 1.0;
+    for (std::size_t i = 0; i < z.size(); ++i)
+        if (z[i] > 0.0) {
+            ma = std::fmin(ma, a[i]);
+            mb = std::fmin(mb, b[i]);
+        }
+    return ma >= mb;
+}
+
 bool EquilibriumCore::onCachedTieLine(SolvedFor solvedFor, double fixed, const std::vector<double>& z) const {
     if (!cache_.valid || cache_.solvedFor != solvedFor || cache_.fixed != fixed) return false;
     const auto& a = cache_.point.liquid1;
@@ -103,9 +118,11 @@ void EquilibriumCore::bubble(SolvedFor solvedFor, double fixed, const std::vecto
 void EquilibriumCore::threePhaseBubble(SolvedFor solvedFor, double fixed, const std::vector<double>& z,
                                    SaturationPoint& out) {
     const bool byT = solvedFor == SolvedFor::Temperature;
-    // h(s) = (bubble point of the first liquid of the split at s) - s, by secant steps;
-    // s is T or ln P.
+    // h(s) = (bubble point of one liquid of the split at s) - s, by secant steps; s is T
+    // or ln P.
     bool haveSplit = false;
+    std::size_t attempt = 0;
+    int first = -1;  // the liquid tried first: the less dilute one of the first split
     auto image = [&](double s, double& result) {
         const double t = byT ? s : fixed;
         const double p = byT ? fixed : std::exp(s);
@@ -114,13 +131,15 @@ void EquilibriumCore::threePhaseBubble(SolvedFor solvedFor, double fixed, const 
         if (!haveSplit || !flash_.resplit(t, p, z, lle_)) flash_.solve(t, p, z, lle_, false);
         haveSplit = lle_.status == Status::Ok && lle_.phases.size() == 2;
         if (!haveSplit) return false;
-        xI_ = lle_.phases[0].x;
+        if (first < 0) first = leastDilute(lle_.phases[0].x, lle_.phases[1].x, z) ? 0 : 1;
+        xI_ = lle_.phases[(static_cast<std::size_t>(first) + attempt) % 2].x;
         saturation_.solve(SaturationKind::Bubble, solvedFor, fixed, xI_, sat_);
         if (sat_.status != Status::Ok) return false;
         result = byT ? sat_.t : std::log(sat_.p);
         return true;
     };
-    double s0 = byT ? out.t : std::log(out.p);
+    const double start = byT ? out.t : std::log(out.p);
+    double s0 = start;
     double g0 = 0.0;
     // A liquid only just unstable at its own bubble point, whose split the flash cannot
     // resolve (a gap closing at a critical point), keeps its ordinary bubble point. But a
@@ -139,13 +158,31 @@ void EquilibriumCore::threePhaseBubble(SolvedFor solvedFor, double fixed, const 
         return;
     }
     out.status = Status::NotConverged;
+    // At the answer the liquids have equal fugacities, so either one's bubble point is it;
+    // but a nearly pure liquid (water holding 1e-10 n-hexane, in an equation of state) can
+    // have another bubble point of its own near the pure one, on which the iteration
+    // settles. So the less dilute liquid goes first, and the other is tried when it does
+    // not lead to the answer.
+    for (; attempt < kLiquidsTried; ++attempt) {
+        if (attempt > 0) {
+            s0 = start;
+            haveSplit = false;
+            if (!image(s0, g0)) return;
+        }
+        if (settleThreePhase(solvedFor, fixed, image, s0, g0, out)) return;
+    }
+}
+
+template <class Image>
+bool EquilibriumCore::settleThreePhase(SolvedFor solvedFor, double fixed, Image& image, double s0, double g0,
+                                       SaturationPoint& out) {
     double h0 = g0 - s0;
     double s1 = g0, g1 = 0.0;
     for (int it = 0; it < kThreePhaseIterations; ++it) {
         // A step that leaves the gap is halved back towards the last point inside it.
         int halvings = 0;
         while (!image(s1, g1)) {
-            if (++halvings > kThreePhaseHalvings) return;
+            if (++halvings > kThreePhaseHalvings) return false;
             s1 = 0.5 * (s0 + s1);
         }
         const double h1 = g1 - s1;
@@ -161,7 +198,7 @@ void EquilibriumCore::threePhaseBubble(SolvedFor solvedFor, double fixed, const 
             cache_.solvedFor = solvedFor;
             cache_.fixed = fixed;
             cache_.point = out;
-            return;
+            return true;
         }
         double next = g1;
         if (h1 != h0) next = s1 - h1 * (s1 - s0) / (h1 - h0);
@@ -170,6 +207,7 @@ void EquilibriumCore::threePhaseBubble(SolvedFor solvedFor, double fixed, const 
         h0 = h1;
         s1 = next;
     }
+    return false;
 }
 
 void EquilibriumCore::dew(SolvedFor solvedFor, double fixed, const std::vector<double>& z, SaturationPoint& out) {

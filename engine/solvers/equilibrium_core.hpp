@@ -41,6 +41,11 @@ private:
     // in fact inside the vapour-liquid region (a TP flash there splits off a real share).
     bool insideTwoPhase(const std::vector<double>& z, const SaturationResult& point, bool bubble);
     void threePhaseBubble(SolvedFor solvedFor, double fixed, const std::vector<double>& z, SaturationPoint& out);
+    // The secant iteration of threePhaseBubble from s0 and its image g0; true, with `out`
+    // filled in, when it reaches the three-phase point.
+    static bool leastDilute(const std::vector<double>& a, const std::vector<double>& b, const std::vector<double>& z);
+    template <class Image>
+    bool settleThreePhase(SolvedFor solvedFor, double fixed, Image& image, double s0, double g0, SaturationPoint& out);
 
     // Whether z lies between the two liquids of the last three-phase bubble point found at
     // the same fixed temperature or pressure; every such composition shares it.

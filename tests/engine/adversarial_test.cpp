@@ -156,5 +156,33 @@ TEST(NearCriticalCheck, KeepsThreePhaseBubblePoints) {
     }
 }
 
+// A three-phase bubble point with an equation of state, water first in the package: the
+// aqueous liquid holds 1e-10 n-hexane and has a bubble point of its own near 100 C, on
+// which the iteration used to settle, so every point inside the gap failed after 12 ms.
+// Measured heterogeneous azeotrope at 101.325 kPa: 61.6 C, 0.22 mole fraction water.
+TEST(ThreePhaseBubble, EquationOfStateWithWaterFirst) {
+    for (const char* name : {"Peng-Robinson", "SRK"}) {
+        const auto pkg = package(name, {"Water", "n-Hexane"});
+        Equilibrium eq(*pkg.model);
+        auto model = pkg.model->clone();
+        double first = 0.0;
+        for (double x : {0.1, 0.5, 0.9}) {
+            SaturationPoint b;
+            eq.bubble(SolvedFor::Temperature, 101325.0, {x, 1.0 - x}, b);
+            ASSERT_EQ(b.status, Status::Ok) << name << " x = " << x;
+            ASSERT_TRUE(b.threePhase) << name << " x = " << x;
+            EXPECT_LT(fugacityMismatch(*model, b.t, b.p, b.liquid1, PhaseKind::Liquid, b.liquid2, PhaseKind::Liquid),
+                      kLnFugacityTolerance);
+            EXPECT_LT(
+                fugacityMismatch(*model, b.t, b.p, b.liquid2, PhaseKind::Liquid, b.incipient, PhaseKind::Vapour),
+                kLnFugacityTolerance);
+            if (first == 0.0) first = b.t;
+            EXPECT_NEAR(b.t, first, 1e-7) << "the three-phase line is flat";
+            EXPECT_NEAR(b.t, kelvinFromCelsius(61.6), 2.0) << name;
+            EXPECT_NEAR(b.incipient[0], 0.22, 0.03) << name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine
