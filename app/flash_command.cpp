@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/database/component_database.hpp"
+#include "app/comma_list.hpp"
 #include "engine/property_package.hpp"
 #include "engine/solvers/composition.hpp"
 #include "engine/solvers/equilibrium.hpp"
@@ -27,21 +28,9 @@ constexpr int kStatusOk = 0;
 constexpr int kStatusPressureOutOfRange = 1;
 constexpr int kStatusTemperatureOutOfRange = 2;
 
-std::vector<std::string> splitList(const std::string& text) {
-    std::vector<std::string> out;
-    std::string item;
-    std::istringstream in(text);
-    while (std::getline(in, item, ',')) {
-        const auto first = item.find_first_not_of(' ');
-        const auto last = item.find_last_not_of(' ');
-        out.push_back(first == std::string::npos ? std::string() : item.substr(first, last - first + 1));
-    }
-    return out;
-}
-
 std::vector<double> parseNumbers(const std::string& text) {
     std::vector<double> out;
-    for (const auto& s : splitList(text)) {
+    for (const auto& s : app::splitCommaList(text)) {
         std::size_t used = 0;
         double v = 0;
         try {
@@ -91,7 +80,7 @@ int runFlashCommand(const std::vector<std::string>& args) {
         if (!temperature && !satP && !satT)
             throw std::invalid_argument(
                 "give --temperature and --pressure, --saturation-at-pressure or --saturation-at-temperature");
-        const auto names = splitList(componentsText);
+        const auto names = app::splitCommaList(componentsText);
         z = parseNumbers(zText);
         if (z.size() != names.size())
             throw std::invalid_argument("--z has " + std::to_string(z.size()) + " fractions for " +

@@ -1,4 +1,5 @@
 #include "engine/property_package.hpp"
+#include "engine/database/name_case.hpp"
 
 #include <fmt/format.h>
 
@@ -14,11 +15,6 @@
 namespace engine {
 
 namespace {
-std::string lower(const std::string& s) {
-    std::string out = s;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::unique_ptr<ActivityModel> makeNrtl(const ComponentDatabase& db, const std::vector<Component>& c, NrtlSet set,
                                         std::vector<std::string>& notes) {
@@ -89,7 +85,7 @@ PropertyPackage makePackage(const ComponentDatabase& db, const std::string& pack
                             const std::vector<std::string>& componentNames) {
     PropertyPackage pkg;
     for (const auto& name : packageNames())
-        if (name == packageName || lower(name) == lower(packageName)) pkg.name = name;
+        if (name == packageName || lowerCase(name) == lowerCase(packageName)) pkg.name = name;
     if (pkg.name.empty()) {
         std::string list;
         for (const auto& s : closestNames(packageName, packageNames(), packageNames().size()))

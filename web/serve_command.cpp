@@ -1,10 +1,10 @@
 #include "app/serve_command.hpp"
 
-#include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
-#include <sstream>
 
+#include "app/cli_parse.hpp"
+#include "app/comma_list.hpp"
 #include "web/view_server.hpp"
 
 namespace {
@@ -15,35 +15,20 @@ void stopOnSignal(int) {
     if (running) running->stop();
 }
 
-std::vector<std::string> splitList(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream in(text);
-    for (std::string item; std::getline(in, item, ',');) {
-        const auto b = item.find_first_not_of(' '), e = item.find_last_not_of(' ');
-        if (b != std::string::npos) out.push_back(item.substr(b, e - b + 1));
-    }
-    return out;
-}
-
 }  // namespace
 
 int runServeCommand(const std::vector<std::string>& args) {
-    CLI::App app("The extension's view in a web browser", "dovrane serve");
+    CLI::App parser("The extension's view in a web browser", "dovrane serve");
     web::ServerOptions options;
     std::string caseFile, components;
-    app.add_option("--port", options.port, "Port to listen on (0: any free port)")->check(CLI::Range(0, 65535));
-    app.add_option("--address", options.address, "Address to listen on (loopback unless given)");
-    app.add_option("--case", caseFile, "Open this saved case")->check(CLI::ExistingFile);
-    app.add_option("--package", options.propertyPackage, "Property package of the flowsheet (default: NRTL)");
-    app.add_option("--components", components, "Components of the fluid package, comma-separated");
-    try {
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
-        app.parse(reversed);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : 2;
-    }
+    parser.add_option("--port", options.port, "Port to listen on (0: any free port)")->check(CLI::Range(0, 65535));
+    parser.add_option("--address", options.address, "Address to listen on (loopback unless given)");
+    parser.add_option("--case", caseFile, "Open this saved case")->check(CLI::ExistingFile);
+    parser.add_option("--package", options.propertyPackage, "Property package of the flowsheet (default: NRTL)");
+    parser.add_option("--components", components, "Components of the fluid package, comma-separated");
+    if (const auto code = app::parseArguments(parser, args)) return *code;
     if (!caseFile.empty()) options.caseFile = caseFile;
-    options.components = splitList(components);
+    options.components = app::splitCommaList(components);
     try {
         web::ViewServer server(options);
         server.bind();
@@ -56,7 +41,7 @@ int runServeCommand(const std::vector<std::string>& args) {
         running = nullptr;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "dovrane serve: %s\n", e.what());
-        return 1;
+        return app::kExitFailed;
     }
-    return 0;
+    return app::kExitOk;
 }

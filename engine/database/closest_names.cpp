@@ -1,4 +1,5 @@
 #include "engine/database/closest_names.hpp"
+#include "engine/database/name_case.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -6,16 +7,8 @@
 
 namespace engine {
 
-namespace {
-std::string lower(const std::string& s) {
-    std::string out = s;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-}  // namespace
-
 int nameDistance(const std::string& a0, const std::string& b0) {
-    const std::string a = lower(a0), b = lower(b0);
+    const std::string a = lowerCase(a0), b = lowerCase(b0);
     std::vector<int> prev(b.size() + 1), cur(b.size() + 1);
     std::iota(prev.begin(), prev.end(), 0);
     for (std::size_t i = 1; i <= a.size(); ++i) {
@@ -32,12 +25,12 @@ int nameDistance(const std::string& a0, const std::string& b0) {
 std::vector<std::string> closestNames(const std::string& name, const std::vector<std::string>& known,
                                       std::size_t count) {
     std::vector<std::pair<int, std::size_t>> ranked;
-    const std::string key = lower(name);
+    const std::string key = lowerCase(name);
     for (std::size_t i = 0; i < known.size(); ++i) {
         int d = nameDistance(name, known[i]);
         // A name that contains what was typed (or the other way round) is a better guess
         // than its edit distance says: "butanol" for "1-Butanol".
-        const std::string k = lower(known[i]);
+        const std::string k = lowerCase(known[i]);
         if (!key.empty() && (k.find(key) != std::string::npos || key.find(k) != std::string::npos))
             d = std::min(d, 1);
         ranked.emplace_back(d, i);

@@ -1,4 +1,5 @@
 #include "engine/database/component_database.hpp"
+#include "engine/database/name_case.hpp"
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -19,12 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 constexpr double kGramsPerKilogram = 1000.0;
 constexpr std::size_t kSuggestions = 3;
-
-std::string lower(const std::string& s) {
-    std::string out = s;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string joined(const std::vector<std::string>& names) {
     std::string out;
@@ -173,10 +168,10 @@ std::vector<std::string> ComponentDatabase::displayNames() const {
 std::optional<std::size_t> ComponentDatabase::find(const std::string& name) const {
     for (std::size_t i = 0; i < components_.size(); ++i)
         if (components_[i].displayName == name) return i;
-    const std::string key = lower(name);
+    const std::string key = lowerCase(name);
     for (std::size_t i = 0; i < components_.size(); ++i) {
         const Component& c = components_[i];
-        if (lower(c.displayName) == key || lower(c.id) == key || (!c.cas.empty() && c.cas == name)) return i;
+        if (lowerCase(c.displayName) == key || lowerCase(c.id) == key || (!c.cas.empty() && c.cas == name)) return i;
     }
     return std::nullopt;
 }
