@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "engine/database/closest_names.hpp"
 #include "engine/database/name_case.hpp"
 #include "engine/estimation/binary_fit.hpp"
+#include "engine/models/binary_parameters.hpp"
 #include "engine/models/cubic_eos.hpp"
 #include "engine/models/gamma_phi_model.hpp"
 #include "engine/models/nrtl.hpp"
@@ -42,11 +44,14 @@ void fitRange(const Component& a, const Component& b, bool liquidPackage, double
     if (liquidPackage) low = std::min(low, kLiquidFitLow);
 }
 
-std::unique_ptr<Unifac> unifacBinary(const ComponentDatabase& db, UnifacVariant v, std::size_t a, std::size_t b) {
+UnifacParameters unifacBinary(const ComponentDatabase& db, UnifacVariant v, std::size_t a, std::size_t b) {
     const std::size_t both[2] = {a, b};
-    return std::make_unique<Unifac>(unifacParameters(db.unifac(), v, both));
+    return unifacParameters(db.unifac(), v, both);
 }
 
+// The pairs without a fitted set are regressed from UNIFAC only when a calculation first
+// needs them (BinaryParameters): what a fill needs is copied into its maker, so the model
+// does not depend on the database once made.
 std::unique_ptr<ActivityModel> makeNrtl(const ComponentDatabase& db, const std::vector<std::size_t>& idx,
                                         const std::vector<PairPlan>& plans, bool liquidPackage) {
     const int n = static_cast<int>(idx.size());
@@ -59,24 +64,27 @@ std::unique_ptr<ActivityModel> makeNrtl(const ComponentDatabase& db, const std::
             a[j * n + i] = plan.swapped ? r->aij : r->aji;
             b[j * n + i] = plan.swapped ? r->bij : r->bji;
             alpha[i * n + j] = alpha[j * n + i] = r->alpha;
-        } else if (plan.source.origin == PairOrigin::Unifac) {
-            const Component& ci = db.component(idx[static_cast<std::size_t>(i)]);
-            const Component& cj = db.component(idx[static_cast<std::size_t>(j)]);
-            double low = 0, high = 0;
-            fitRange(ci, cj, liquidPackage, low, high);
-            auto reference = unifacBinary(db, *plan.source.unifac, idx[static_cast<std::size_t>(i)],
-                                          idx[static_cast<std::size_t>(j)]);
-            const double al = liquidPackage || estimation::splitsWithin(*reference, low, high) ? kAlphaPartlyMiscible
-                                                                                                 : kAlphaMiscible;
-            const auto fit = estimation::fitNrtl(*reference, low, high, al);
-            a[i * n + j] = fit.a12;
-            b[i * n + j] = fit.b12;
-            a[j * n + i] = fit.a21;
-            b[j * n + i] = fit.b21;
-            alpha[i * n + j] = alpha[j * n + i] = fit.alpha;
         }
     }
-    return std::make_unique<Nrtl>(n, std::move(a), std::move(b), std::move(alpha));
+    auto table = std::make_shared<BinaryParameters>(n, std::move(a), std::move(b), std::move(alpha));
+    for (const auto& plan : plans) {
+        if (plan.record || plan.source.origin != PairOrigin::Unifac) continue;
+        const int i = plan.source.i, j = plan.source.j;
+        const Component& ci = db.component(idx[static_cast<std::size_t>(i)]);
+        const Component& cj = db.component(idx[static_cast<std::size_t>(j)]);
+        double low = 0, high = 0;
+        fitRange(ci, cj, liquidPackage, low, high);
+        table->defer(i, j, [reference = unifacBinary(db, *plan.source.unifac, idx[static_cast<std::size_t>(i)],
+                                                     idx[static_cast<std::size_t>(j)]),
+                            low, high, liquidPackage] {
+            const Unifac model(reference);
+            const double al = liquidPackage || estimation::splitsWithin(model, low, high) ? kAlphaPartlyMiscible
+                                                                                           : kAlphaMiscible;
+            const auto fit = estimation::fitNrtl(model, low, high, al);
+            return BinaryParameters::Pair{fit.a12, fit.b12, fit.a21, fit.b21, fit.alpha};
+        });
+    }
+    return std::make_unique<Nrtl>(std::move(table));
 }
 
 std::unique_ptr<ActivityModel> makeUniquac(const ComponentDatabase& db, const std::vector<std::size_t>& idx,
@@ -99,21 +107,24 @@ std::unique_ptr<ActivityModel> makeUniquac(const ComponentDatabase& db, const st
             b[i * n + j] = plan.swapped ? p->bji : p->bij;
             a[j * n + i] = plan.swapped ? p->aij : p->aji;
             b[j * n + i] = plan.swapped ? p->bij : p->bji;
-        } else if (plan.source.origin == PairOrigin::Unifac) {
-            double low = 0, high = 0;
-            fitRange(db.component(idx[static_cast<std::size_t>(i)]), db.component(idx[static_cast<std::size_t>(j)]),
-                     false, low, high);
-            auto reference = unifacBinary(db, *plan.source.unifac, idx[static_cast<std::size_t>(i)],
-                                          idx[static_cast<std::size_t>(j)]);
-            const double rr[2] = {r[i], r[j]}, qq[2] = {q[i], q[j]};
-            const auto fit = estimation::fitUniquac(*reference, rr, qq, low, high);
-            a[i * n + j] = fit.a12;
-            b[i * n + j] = fit.b12;
-            a[j * n + i] = fit.a21;
-            b[j * n + i] = fit.b21;
         }
     }
-    return std::make_unique<Uniquac>(n, std::move(r), std::move(q), std::move(a), std::move(b));
+    auto table = std::make_shared<BinaryParameters>(n, std::move(a), std::move(b), std::vector<double>{});
+    for (const auto& plan : plans) {
+        if (plan.record || plan.source.origin != PairOrigin::Unifac) continue;
+        const int i = plan.source.i, j = plan.source.j;
+        double low = 0, high = 0;
+        fitRange(db.component(idx[static_cast<std::size_t>(i)]), db.component(idx[static_cast<std::size_t>(j)]), false,
+                 low, high);
+        table->defer(i, j, [reference = unifacBinary(db, *plan.source.unifac, idx[static_cast<std::size_t>(i)],
+                                                     idx[static_cast<std::size_t>(j)]),
+                            rr = std::array<double, 2>{r[i], r[j]}, qq = std::array<double, 2>{q[i], q[j]}, low, high] {
+            const Unifac model(reference);
+            const auto fit = estimation::fitUniquac(model, rr.data(), qq.data(), low, high);
+            return BinaryParameters::Pair{fit.a12, fit.b12, fit.a21, fit.b21, 0.0};
+        });
+    }
+    return std::make_unique<Uniquac>(std::move(r), std::move(q), std::move(table));
 }
 
 void caveats(const std::string& package, const std::vector<Component>& c, bool idealVapour,

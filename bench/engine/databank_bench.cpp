@@ -36,6 +36,21 @@ void packageCreation(benchmark::State& state, const char* pkgName, std::vector<s
     }
 }
 
+// The same, and then one evaluation of the whole model: what a calculation over every
+// component pays, every pair without a fitted set regressed (packages make those pairs
+// when a calculation first needs them).
+void packageCreationEveryPairMade(benchmark::State& state, const char* pkgName, std::vector<std::string> components) {
+    const auto db = ComponentDatabase::shared();
+    const std::vector<double> x(components.size(), 1.0 / static_cast<double>(components.size()));
+    std::vector<double> lnPhi(components.size());
+    for (auto _ : state) {
+        auto pkg = makePackage(*db, pkgName, components);
+        const auto ws = pkg.model->makeWorkspace();
+        pkg.model->lnPhi(*ws, 350.0, kAtm, x.data(), PhaseKind::Liquid, lnPhi.data());
+        benchmark::DoNotOptimize(lnPhi.data());
+    }
+}
+
 // One bubble point per iteration, cycling through the 51 compositions of a sweep (each
 // starts warm from its neighbour, as in a diagram).
 void unifacBubblePoints(benchmark::State& state, const char* pkgName, const char* a, const char* b) {
@@ -62,6 +77,8 @@ const std::vector<std::string> kDefaultComponents = {"Water",         "Ethanol",
 
 BENCHMARK(databaseLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(packageCreation, NrtlDefaultEightComponents, "NRTL", kDefaultComponents)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(packageCreationEveryPairMade, NrtlDefaultEightComponents, "NRTL", kDefaultComponents)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(packageCreation, UniquacWaterTolueneBenzene, "UNIQUAC",
                   std::vector<std::string>{"Water", "Toluene", "Benzene"})

@@ -1,6 +1,7 @@
 #include "engine/models/nrtl.hpp"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace engine {
 
@@ -21,41 +22,43 @@ struct Nrtl::Workspace final : ModelWorkspace {
           dc(s.size(), 0.0),
           deps(s.size(), 0.0) {}
     double t = -1.0;
+    bool complete = false;  // every pair of the model has been made (BinaryParameters)
     std::vector<double> tau, dtau, g, dg, m, dev;
     std::vector<double> s, c, eps, ds, dc, deps;
 };
 
 Nrtl::Nrtl(int n, std::vector<double> a, std::vector<double> b, std::vector<double> alpha)
-    : n_(n), a_(std::move(a)), b_(std::move(b)), alpha_(std::move(alpha)) {}
+    : Nrtl(std::make_shared<const BinaryParameters>(n, std::move(a), std::move(b), std::move(alpha))) {}
+
+Nrtl::Nrtl(std::shared_ptr<const BinaryParameters> parameters) : n_(parameters->size()), p_(std::move(parameters)) {
+    if (!p_->hasAlpha()) throw std::invalid_argument("NRTL needs the alpha table");
+}
 
 std::unique_ptr<ModelWorkspace> Nrtl::makeWorkspace() const { return std::make_unique<Workspace>(*this, n_); }
 
 std::unique_ptr<ActivityModel> Nrtl::subset(const std::vector<int>& c) const {
-    const int m = static_cast<int>(c.size());
-    std::vector<double> a(static_cast<std::size_t>(m * m)), b(a.size()), alpha(a.size());
-    for (int i = 0; i < m; ++i)
-        for (int j = 0; j < m; ++j) {
-            const auto from = static_cast<std::size_t>(c[i] * n_ + c[j]);
-            const auto to = static_cast<std::size_t>(i * m + j);
-            a[to] = a_[from];
-            b[to] = b_[from];
-            alpha[to] = alpha_[from];
-        }
-    return std::make_unique<Nrtl>(m, std::move(a), std::move(b), std::move(alpha));
+    return std::make_unique<Nrtl>(p_->subset(c));
 }
 
 void Nrtl::setTemperature(Workspace& w, double t) const {
+    if (!w.complete) {
+        p_->requireAll();  // an evaluation of the whole model needs every pair
+        w.complete = true;
+    }
     if (t == w.t) return;
     w.t = t;
     const double invT = 1.0 / t;
+    const double* a = p_->a();
+    const double* b = p_->b();
+    const double* alpha = p_->alpha();
     for (int k = 0; k < n_ * n_; ++k) {
-        const double tau = a_[k] + b_[k] * invT;
-        const double dtau = -b_[k] * invT * invT;
-        const double g = std::exp(-alpha_[k] * tau);
+        const double tau = a[k] + b[k] * invT;
+        const double dtau = -b[k] * invT * invT;
+        const double g = std::exp(-alpha[k] * tau);
         w.tau[k] = tau;
         w.dtau[k] = dtau;
         w.g[k] = g;
-        w.dg[k] = -alpha_[k] * dtau * g;
+        w.dg[k] = -alpha[k] * dtau * g;
     }
 }
 

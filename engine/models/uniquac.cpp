@@ -1,6 +1,7 @@
 #include "engine/models/uniquac.hpp"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace engine {
 
@@ -10,7 +11,13 @@ constexpr double kHalfZ = kCoordination / 2.0;
 }  // namespace
 
 Uniquac::Uniquac(int n, std::vector<double> r, std::vector<double> q, std::vector<double> a, std::vector<double> b)
-    : n_(n), r_(std::move(r)), q_(std::move(q)), a_(std::move(a)), b_(std::move(b)) {
+    : Uniquac(std::move(r), std::move(q), std::make_shared<const BinaryParameters>(n, std::move(a), std::move(b),
+                                                                                  std::vector<double>{})) {}
+
+Uniquac::Uniquac(std::vector<double> r, std::vector<double> q, std::shared_ptr<const BinaryParameters> parameters)
+    : n_(parameters->size()), r_(std::move(r)), q_(std::move(q)), p_(std::move(parameters)) {
+    if (r_.size() != static_cast<std::size_t>(n_) || q_.size() != r_.size())
+        throw std::invalid_argument("UNIQUAC needs r and q of every component");
     l_.resize(static_cast<std::size_t>(n_));
     for (int i = 0; i < n_; ++i) l_[i] = kHalfZ * (r_[i] - q_[i]) - (r_[i] - 1.0);
 }
@@ -25,32 +32,34 @@ struct Uniquac::Workspace final : ModelWorkspace {
           dv(v.size(), 0.0),
           w(v.size(), 0.0) {}
     double t = -1.0;
+    bool complete = false;  // every pair of the model has been made (BinaryParameters)
     std::vector<double> tau, dtau, v, dv, w;
 };
 
 std::unique_ptr<ModelWorkspace> Uniquac::makeWorkspace() const { return std::make_unique<Workspace>(*this, n_); }
 
 std::unique_ptr<ActivityModel> Uniquac::subset(const std::vector<int>& c) const {
-    const int m = static_cast<int>(c.size());
-    std::vector<double> r(static_cast<std::size_t>(m)), q(r.size()), a(static_cast<std::size_t>(m * m)), b(a.size());
-    for (int i = 0; i < m; ++i) {
-        r[i] = r_[c[i]];
-        q[i] = q_[c[i]];
-        for (int j = 0; j < m; ++j) {
-            a[i * m + j] = a_[c[i] * n_ + c[j]];
-            b[i * m + j] = b_[c[i] * n_ + c[j]];
-        }
+    std::vector<double> r, q;
+    for (int i : c) {
+        r.push_back(r_[static_cast<std::size_t>(i)]);
+        q.push_back(q_[static_cast<std::size_t>(i)]);
     }
-    return std::make_unique<Uniquac>(m, std::move(r), std::move(q), std::move(a), std::move(b));
+    return std::make_unique<Uniquac>(std::move(r), std::move(q), p_->subset(c));
 }
 
 void Uniquac::setTemperature(Workspace& w, double t) const {
+    if (!w.complete) {
+        p_->requireAll();  // an evaluation of the whole model needs every pair
+        w.complete = true;
+    }
     if (t == w.t) return;
     w.t = t;
+    const double* a = p_->a();
+    const double* b = p_->b();
     for (int k = 0; k < n_ * n_; ++k) {
-        const double tau = std::exp(a_[k] + b_[k] / t);
+        const double tau = std::exp(a[k] + b[k] / t);
         w.tau[k] = tau;
-        w.dtau[k] = -b_[k] / (t * t) * tau;
+        w.dtau[k] = -b[k] / (t * t) * tau;
     }
 }
 
