@@ -180,19 +180,41 @@ struct PairFormat {
     bool alpha;
 };
 
-// Reads the parameters of one row of a pair table into `r` (already holding i and j).
-void readParameters(const CsvTable& t, std::size_t row, const PairFormat& f, PairRecord& r) {
-    if (f.twoSided) {
-        r.aij = t.number(row, "a_ij", 0.0);
-        r.bij = t.number(row, "b_ij_K", 0.0);
-        r.aji = t.number(row, "a_ji", 0.0);
-        r.bji = t.number(row, "b_ji_K", 0.0);
-    } else {
-        r.aij = t.number(row, "kij");
+// The columns of a pair table, found once per file; a table lacking one that its format
+// needs is refused (requirePairColumns).
+struct PairColumns {
+    std::size_t i, j, aij = 0, bij = 0, aji = 0, bji = 0, alpha = 0;
+    std::optional<std::size_t> source, sourceDetail, recommended;
+
+    PairColumns(const CsvTable& t, const PairFormat& f) : i(t.column("i")), j(t.column("j")) {
+        if (f.twoSided) {
+            aij = t.column("a_ij");
+            bij = t.column("b_ij_K");
+            aji = t.column("a_ji");
+            bji = t.column("b_ji_K");
+        } else {
+            aij = t.column("kij");
+        }
+        if (f.alpha) alpha = t.column("alpha");
+        source = t.findColumn("source");
+        sourceDetail = t.findColumn("source_detail");
+        recommended = t.findColumn("recommended");
     }
-    if (f.alpha) r.alpha = t.number(row, "alpha");
-    if (t.hasColumn("source")) r.source = t.text(row, "source");
-    if (t.hasColumn("source_detail")) r.sourceDetail = t.text(row, "source_detail");
+};
+
+// Reads the parameters of one row of a pair table into `r` (already holding i and j).
+void readParameters(const CsvTable& t, std::size_t row, const PairFormat& f, const PairColumns& k, PairRecord& r) {
+    if (f.twoSided) {
+        r.aij = t.number(row, k.aij, 0.0);
+        r.bij = t.number(row, k.bij, 0.0);
+        r.aji = t.number(row, k.aji, 0.0);
+        r.bji = t.number(row, k.bji, 0.0);
+    } else {
+        r.aij = t.number(row, k.aij);
+    }
+    if (f.alpha) r.alpha = t.number(row, k.alpha);
+    if (k.source) r.source = t.text(row, *k.source);
+    if (k.sourceDetail) r.sourceDetail = t.text(row, *k.sourceDetail);
     r.file = t.origin();
     r.line = t.line(row);
 }
@@ -206,8 +228,8 @@ void requirePairColumns(const CsvTable& t, const PairFormat& f) {
 }
 
 // A row of nrtl.csv that is one of the alternative sets of its pair, not the recommended one.
-bool notRecommended(const CsvTable& t, std::size_t row) {
-    return t.hasColumn("recommended") && t.text(row, "recommended") != "Y";
+bool notRecommended(const CsvTable& t, std::size_t row, const PairColumns& k) {
+    return k.recommended && t.text(row, *k.recommended) != "Y";
 }
 
 // A shipped table: rows of components the database does not hold are skipped (a user's
@@ -217,15 +239,16 @@ void readShippedPairs(const fs::path& path, const PairFormat& f, const Component
     if (!fs::exists(path)) return;
     const CsvTable t = CsvTable::load(path.string());
     requirePairColumns(t, f);
+    const PairColumns k(t, f);
     for (std::size_t row = 0; row < t.rows(); ++row) {
-        if (f.table == PairTable::NrtlVle && notRecommended(t, row)) continue;
-        const auto i = c.find(t.text(row, "i")), j = c.find(t.text(row, "j"));
+        if (f.table == PairTable::NrtlVle && notRecommended(t, row, k)) continue;
+        const auto i = c.find(t.text(row, k.i)), j = c.find(t.text(row, k.j));
         if (!i || !j) continue;
         PairRecord r;
         r.table = f.table;
         r.i = *i;
         r.j = *j;
-        readParameters(t, row, f, r);
+        readParameters(t, row, f, k, r);
         if (r.i == r.j) t.fail(row, "a pair needs two different components");
         if (!index.add(std::move(r))) t.fail(row, "the pair is given twice");
     }
@@ -292,19 +315,20 @@ std::shared_ptr<const ComponentDatabase> ComponentDatabase::withParameters(
                 "a_ji, b_ji_K, alpha), uniquac.csv (i, j, a_ij, b_ij_K, a_ji, b_ji_K) or kij.csv (i, j, kij)",
                 file));
         requirePairColumns(t, f);
+        const PairColumns k(t, f);
         for (std::size_t row = 0; row < t.rows(); ++row) {
-            if (f.table == PairTable::NrtlVle && notRecommended(t, row)) continue;
+            if (f.table == PairTable::NrtlVle && notRecommended(t, row, k)) continue;
             PairRecord r;
             r.table = f.table;
             r.user = true;
-            for (auto [column, at] : {std::pair{"i", &r.i}, std::pair{"j", &r.j}}) {
+            for (auto [column, at] : {std::pair{k.i, &r.i}, std::pair{k.j, &r.j}}) {
                 const std::string name(t.text(row, column));
                 if (const auto k = c.find(name)) *at = *k;
                 else
                     t.fail(row, UnknownComponentError(name, closestNames(name, displayNames(), kSuggestions)).what());
             }
             if (r.i == r.j) t.fail(row, "a pair needs two different components");
-            readParameters(t, row, f, r);
+            readParameters(t, row, f, k, r);
             if (f.alpha && !(r.alpha > 0.0)) t.fail(row, "the NRTL alpha must be positive");
             if (const PairRecord* before = index->find(r.table, r.i, r.j))
                 t.fail(row, fmt::format("the {} parameters of {} - {} are already given in {}, line {}",

@@ -41,7 +41,10 @@ public:
     void requireColumns(const std::vector<std::string_view>& names) const;
 
     // The cell's text ("" for a blank cell).
-    std::string_view text(std::size_t row, std::size_t column) const;
+    std::string_view text(std::size_t row, std::size_t column) const {
+        if (row >= rows_.size() || column >= header_.size()) noCell(row, column);
+        return cells_[rows_[row].first + column];
+    }
     bool blank(std::size_t row, std::size_t column) const { return text(row, column).empty(); }
     // The cell as a finite number; a blank cell is `fallback`, anything else that is not
     // a finite number throws DataFileError.
@@ -62,6 +65,7 @@ public:
     [[noreturn]] void fail(std::size_t row, const std::string& fault) const;
 
 private:
+    [[noreturn]] void noCell(std::size_t row, std::size_t column) const;  // throws std::out_of_range
     struct Row {
         std::size_t line = 0;
         std::size_t first = 0;  // index of the row's first cell in cells_

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 #include "engine/database/csv_table.hpp"
@@ -31,15 +32,32 @@ std::string_view unifacKey(UnifacVariant v) {
 
 namespace {
 
-// The variant a row's `variant` cell names.
-UnifacVariant variantOf(const CsvTable& t, std::size_t row, std::size_t column) {
-    const std::string_view key = t.text(row, column);
-    for (auto v : kUnifacVariants)
-        if (key == unifacKey(v)) return v;
-    t.fail(row, fmt::format("unknown UNIFAC variant \"{}\" (known: VLE, LLE, DORTMUND)", key));
-}
+// The variant a row's `variant` cell names. The rows of a file come in runs of one
+// variant: the last answer is tried first.
+class VariantColumn {
+public:
+    VariantColumn(const CsvTable& t, std::size_t column) : t_(t), column_(column) {}
+    UnifacVariant operator()(std::size_t row) {
+        const std::string_view key = t_.text(row, column_);
+        if (key == unifacKey(last_)) return last_;
+        for (auto v : kUnifacVariants)
+            if (key == unifacKey(v)) return last_ = v;
+        t_.fail(row, fmt::format("unknown UNIFAC variant \"{}\" (known: VLE, LLE, DORTMUND)", key));
+    }
+
+private:
+    const CsvTable& t_;
+    std::size_t column_;
+    UnifacVariant last_ = UnifacVariant::Original;
+};
 
 int integer(const CsvTable& t, std::size_t row, std::size_t column) {
+    // Most cells are plain digits; anything else is read as a number first ("16.0" is 16).
+    const std::string_view text = t.text(row, column);
+    int plain = 0;
+    if (const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), plain);
+        ec == std::errc() && end == text.data() + text.size() && plain >= 0)
+        return plain;
     const double v = t.number(row, column);
     if (v != static_cast<double>(static_cast<int>(v)) || v < 0)
         t.fail(row, fmt::format("\"{}\" is not a group number", t.text(row, column)));
@@ -66,8 +84,9 @@ UnifacTables UnifacTables::load(const std::string& folder,
         const std::size_t cVariant = t.column("variant"), cId = t.column("subgroup_id"),
                           cName = t.column("subgroup_name"), cMain = t.column("main_group_id"),
                           cMainName = t.column("main_group_name"), cR = t.column("R"), cQ = t.column("Q");
+        VariantColumn variantOf(t, cVariant);
         for (std::size_t r = 0; r < t.rows(); ++r) {
-            Variant& v = out.variants_[static_cast<std::size_t>(variantOf(t, r, cVariant))];
+            Variant& v = out.variants_[static_cast<std::size_t>(variantOf(r))];
             UnifacSubgroup s;
             s.id = integer(t, r, cId);
             s.name = t.text(r, cName);
@@ -88,8 +107,9 @@ UnifacTables UnifacTables::load(const std::string& folder,
         const std::size_t cVariant = t.column("variant"), cI = t.column("main_group_i"),
                           cJ = t.column("main_group_j"), cA = t.column("a_ij_K"), cB = t.column("b_ij"),
                           cC = t.column("c_ij_per_K");
+        VariantColumn variantOf(t, cVariant);
         for (std::size_t r = 0; r < t.rows(); ++r) {
-            const UnifacVariant variant = variantOf(t, r, cVariant);
+            const UnifacVariant variant = variantOf(r);
             Variant& v = out.variants_[static_cast<std::size_t>(variant)];
             const int i = integer(t, r, cI), j = integer(t, r, cJ);
             if (i == j) t.fail(r, "a main group has no parameter with itself");
@@ -109,10 +129,16 @@ UnifacTables UnifacTables::load(const std::string& folder,
         t.requireColumns({"component_id", "variant", "subgroup_id", "count"});
         const std::size_t cId = t.column("component_id"), cVariant = t.column("variant"),
                           cSub = t.column("subgroup_id"), cCount = t.column("count");
+        VariantColumn variantOf(t, cVariant);
+        // A component's rows follow one another: its id is looked up once per run of them.
+        std::string_view lastId;
+        std::optional<std::size_t> component;
         for (std::size_t r = 0; r < t.rows(); ++r) {
-            const auto component = componentIndex(t.text(r, cId));
+            const std::string_view id = t.text(r, cId);
+            if (r == 0 || id != lastId) component = componentIndex(id);
+            lastId = id;
             if (!component) continue;  // a component this database does not hold
-            Variant& v = out.variants_[static_cast<std::size_t>(variantOf(t, r, cVariant))];
+            Variant& v = out.variants_[static_cast<std::size_t>(variantOf(r))];
             const int sub = integer(t, r, cSub);
             if (!v.subgroupIndex.contains(sub))
                 t.fail(r, fmt::format("subgroup {} is not in unifac_subgroups.csv for {}", sub,
