@@ -8,7 +8,9 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <mutex>
+#include <system_error>
 #include <unordered_map>
 
 #include "engine/database/closest_names.hpp"
@@ -267,6 +269,16 @@ UnknownComponentError::UnknownComponentError(const std::string& name, const std:
 
 std::shared_ptr<const ComponentDatabase> ComponentDatabase::load(const std::string& componentsFile,
                                                                  const std::string& parameterFolder) {
+    // The UNIFAC files need no component: they are read on a thread of their own while the
+    // components and the pair tables are (about half of the work), and matched to the
+    // components at the end. Errors come as they would in order: the components', the
+    // pairs' (an abandoned read is waited for and its result dropped), then the UNIFAC ones.
+    std::future<UnifacTables::Files> unifacFiles;
+    try {
+        unifacFiles = std::async(std::launch::async, [parameterFolder] { return UnifacTables::read(parameterFolder); });
+    } catch (const std::system_error&) {
+        // no thread to be had: the files are read below, in turn
+    }
     auto content = std::make_shared<Content>();
     {
         const CsvTable comps = CsvTable::load(componentsFile);
@@ -291,8 +303,8 @@ std::shared_ptr<const ComponentDatabase> ComponentDatabase::load(const std::stri
     readShippedPairs(folder / "uniquac.csv", kUniquacFormat, *content, content->pairs);
     readShippedPairs(folder / "kij.csv", kKijFormat, *content, content->pairs);
     const Content& c = *content;
-    content->unifac = UnifacTables::load(
-        parameterFolder, [&c](std::string_view id) { return c.find(id); }, c.components.size());
+    content->unifac = UnifacTables::assign(unifacFiles.valid() ? unifacFiles.get() : UnifacTables::read(parameterFolder),
+                                           [&c](std::string_view id) { return c.find(id); }, c.components.size());
 
     auto db = std::make_shared<ComponentDatabase>();
     db->content_ = std::move(content);

@@ -74,10 +74,13 @@ std::uint64_t UnifacTables::key(int mainI, int mainJ) {
 UnifacTables UnifacTables::load(const std::string& folder,
                                 const std::function<std::optional<std::size_t>(std::string_view)>& componentIndex,
                                 std::size_t components) {
-    UnifacTables out;
-    for (auto& v : out.variants_) v.groups.resize(components);
-    const fs::path dir(folder);
+    return assign(read(folder), componentIndex, components);
+}
 
+UnifacTables::Files UnifacTables::read(const std::string& folder) {
+    Files files;
+    UnifacTables& out = files.tables;
+    const fs::path dir(folder);
     if (const fs::path path = dir / "unifac_subgroups.csv"; fs::exists(path)) {
         const CsvTable t = CsvTable::load(path.string());
         t.requireColumns({"variant", "subgroup_id", "subgroup_name", "main_group_id", "main_group_name", "R", "Q"});
@@ -124,8 +127,18 @@ UnifacTables UnifacTables::load(const std::string& folder,
         }
     }
 
-    if (const fs::path path = dir / "component_unifac_groups.csv"; fs::exists(path)) {
-        const CsvTable t = CsvTable::load(path.string());
+    if (const fs::path path = dir / "component_unifac_groups.csv"; fs::exists(path))
+        files.groups = std::make_shared<CsvTable>(CsvTable::load(path.string()));
+    return files;
+}
+
+UnifacTables UnifacTables::assign(Files files,
+                                  const std::function<std::optional<std::size_t>(std::string_view)>& componentIndex,
+                                  std::size_t components) {
+    UnifacTables out = std::move(files.tables);
+    for (auto& v : out.variants_) v.groups.resize(components);
+    if (files.groups) {
+        const CsvTable& t = *files.groups;
         t.requireColumns({"component_id", "variant", "subgroup_id", "count"});
         const std::size_t cId = t.column("component_id"), cVariant = t.column("variant"),
                           cSub = t.column("subgroup_id"), cCount = t.column("count");

@@ -8,6 +8,7 @@
 // components whose groups need it cannot be predicted by that variant (missing()).
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -72,6 +73,15 @@ public:
     static UnifacTables load(const std::string& folder,
                              const std::function<std::optional<std::size_t>(std::string_view)>& componentIndex,
                              std::size_t components);
+    // load() in two steps, so that the files can be read while the components are: read()
+    // needs no component (the subgroups, the parameters, and the group assignments' file
+    // parsed); assign() matches the assignments to the components. Each throws what
+    // load() throws at that step.
+    struct Files;
+    static Files read(const std::string& folder);
+    static UnifacTables assign(Files files,
+                               const std::function<std::optional<std::size_t>(std::string_view)>& componentIndex,
+                               std::size_t components);
 
     const UnifacSubgroup* subgroup(UnifacVariant v, int id) const;
     const UnifacInteraction* interaction(UnifacVariant v, int mainI, int mainJ) const;
@@ -94,6 +104,13 @@ private:
     static std::uint64_t key(int mainI, int mainJ);
     const Variant& table(UnifacVariant v) const { return variants_[static_cast<std::size_t>(v)]; }
     std::array<Variant, 3> variants_;
+};
+
+class CsvTable;
+
+struct UnifacTables::Files {
+    UnifacTables tables;                // subgroups and interaction parameters
+    std::shared_ptr<CsvTable> groups;  // component_unifac_groups.csv, or null without one
 };
 
 }  // namespace engine
