@@ -3,6 +3,7 @@
 // multiples of eight and bytes that differ from a delimiter only in their high bit are
 // the cases to get right); faults name the file and line; files are read whole.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -84,7 +85,7 @@ TEST(CsvTable, PadsShortRowsAndSkipsBlankLinesAndAByteOrderMark) {
 }
 
 TEST(CsvTable, LoadsAFileWholeAndNamesWhatCannotBeRead) {
-    const auto dir = std::filesystem::temp_directory_path() / "dovrane_csv_table_test";
+    const auto dir = std::filesystem::temp_directory_path() / ("dovrane_csv_table_test_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     // Larger than any one read of a file of unknown size, without a final line break.

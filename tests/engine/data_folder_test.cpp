@@ -2,6 +2,7 @@
 // components and the pair tables, and the fault reported is still the first one in the
 // order of loading (components, pair tables, UNIFAC tables), naming its file and line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,10 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A copy of the installed data folder, removed afterwards.
+// A copy of the installed data folder, of this process alone (the cases run in parallel),
+// removed afterwards.
 class DataFolder {
 public:
-    DataFolder() : path_(fs::temp_directory_path() / "dovrane_data_folder_test") {
+    DataFolder() : path_(fs::temp_directory_path() / ("dovrane_data_folder_test_" + std::to_string(::getpid()))) {
         fs::remove_all(path_);
         fs::create_directories(path_);
         for (const auto& f : fs::directory_iterator(ComponentDatabase::defaultDataFolder()))
