@@ -41,6 +41,34 @@ dovrane_require_module(CAIRO_SVG cairo-svg libcairo2-dev)
 dovrane_require_module(FREETYPE freetype2 libfreetype-dev)
 dovrane_require_module(ZLIB zlib zlib1g-dev)
 dovrane_require_module(FONTCONFIG fontconfig libfontconfig-dev)
+
+# The programs we ship (dovrane, dovrane-serve) link the renderer's libraries statically:
+# loading cairo's shared library drags in some twenty more (X11, xcb, ...) that a picture
+# written to a file never uses, and loading them was a good part of every run's start.
+# The archives come with the -dev packages above; the renderer uses cairo's image, PDF and
+# FreeType parts only, so no X library is linked. Tests and other programs link the shared
+# libraries (the render tests load librsvg and poppler, which bring their own cairo).
+option(DOVRANE_STATIC_RENDER "Link dovrane and dovrane-serve with the static cairo, FreeType, fontconfig and zlib" ON)
+if(DOVRANE_STATIC_RENDER)
+  set(DOVRANE_STATIC_LIBRARY_DIR "${CAIRO_LIBDIR}" CACHE PATH "Where the static libraries of the renderer are")
+  set(DOVRANE_STATIC_RENDER_LIBRARIES)
+  # In link order: each archive before the ones it uses.
+  foreach(entry cairo:libcairo2-dev pixman-1:libpixman-1-dev fontconfig:libfontconfig-dev expat:libexpat1-dev
+                freetype:libfreetype-dev png16:libpng-dev brotlidec:libbrotli-dev brotlicommon:libbrotli-dev
+                bz2:libbz2-dev z:zlib1g-dev)
+    string(REPLACE ":" ";" parts ${entry})
+    list(GET parts 0 name)
+    list(GET parts 1 package)
+    string(MAKE_C_IDENTIFIER "DOVRANE_STATIC_${name}" variable)
+    find_library(${variable} NAMES lib${name}.a PATHS ${DOVRANE_STATIC_LIBRARY_DIR} NO_DEFAULT_PATH)
+    if(NOT ${variable})
+      dovrane_missing("The static library lib${name}.a (for DOVRANE_STATIC_RENDER)" ${package})
+    endif()
+    list(APPEND DOVRANE_STATIC_RENDER_LIBRARIES ${${variable}})
+  endforeach()
+  add_library(dovrane_render_static_libraries INTERFACE IMPORTED GLOBAL)
+  target_link_libraries(dovrane_render_static_libraries INTERFACE ${DOVRANE_STATIC_RENDER_LIBRARIES} Threads::Threads m)
+endif()
 # The render tests draw our SVG and PDF as viewers do (librsvg, whose text goes through
 # pango, and poppler).
 dovrane_require_module(RSVG librsvg-2.0 librsvg2-dev)
