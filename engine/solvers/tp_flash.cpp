@@ -269,7 +269,7 @@ void TpFlash::solve(double t, double p, const std::vector<double>& z, FlashResul
     finish(t, p, z, count, out);
 }
 
-void TpFlash::replaceByTrial(double t, double p, const std::vector<double>& z, const std::vector<double>& w,
+bool TpFlash::replaceByTrial(double t, double p, const std::vector<double>& z, const std::vector<double>& w,
                              PhaseKind wKind, int count, const SplitOptions& options, int& iterations) {
     double best = split_.gibbs(t, p, present_, phases_, count);
     PhaseKind kinds[kMaxPhases];
@@ -317,6 +317,7 @@ void TpFlash::replaceByTrial(double t, double p, const std::vector<double>& z, c
         phases_[k].kind = replaced ? candidate_[k].kind : kinds[k];
         for (int i : present_) phases_[k].n[i] = replaced ? candidate_[k].n[i] : backup_[k].n[i];
     }
+    return replaced;
 }
 
 Status TpFlash::splitFromTrial(double t, double p, const std::vector<double>& z, PhaseKind ref,
@@ -386,11 +387,17 @@ Status TpFlash::splitFromTrial(double t, double p, const std::vector<double>& z,
             else ++liquids;
         }
         const StabilityTrial* third = nullptr;
-        if (!hasVapour || (lle && liquids < 2)) {
+        // Liquid trials where another liquid could join, and for a binary's two liquids,
+        // which may be a metastable pair: a Gibbs energy of mixing with more than two
+        // humps (the fitted NRTL set of methanol - n-heptane) has pairs of equal
+        // fugacities besides the split, and a trial liquid below their tangent replaces one.
+        const bool binary = count == static_cast<int>(present_.size());
+        const bool liquidTrials = lle && (liquids < 2 || binary);
+        if (!hasVapour || liquidTrials) {
             // A vapour trial only when no vapour exists; the reference's kind decides
             // where it starts.
             const bool vapourTrial = !hasVapour && phases_[0].kind != PhaseKind::Vapour;
-            third = testPhase(t, p, x0, phases_[0].kind, zc, vapourTrial, lle && liquids < 2);
+            third = testPhase(t, p, x0, phases_[0].kind, zc, vapourTrial, liquidTrials);
             if (third && hasVapour && named(t, p, third->w, third->kind, third->z) == PhaseKind::Vapour)
                 third = nullptr;
         }
@@ -400,7 +407,9 @@ Status TpFlash::splitFromTrial(double t, double p, const std::vector<double>& z,
             // three-phase line, where the choice is a matter of round-off): the trial
             // replaces one of them, the one whose loss lowers the Gibbs energy most.
             thirdW_ = third->w;
-            replaceByTrial(t, p, z, thirdW_, third->kind, count, options, iterations);
+            // No pair with the trial lowers G: the passes would only repeat this.
+            if (!replaceByTrial(t, p, z, thirdW_, third->kind, count, options, iterations))
+                return Status::NotConverged;
             continue;
         }
         // Add the third phase with a small share taken from the existing phases.

@@ -112,8 +112,9 @@ private:
                           const std::vector<double>& w, PhaseKind wKind, bool allowVapour, bool lle,
                           const SplitOptions& options, int& count, int& iterations);
     // The `count` phases in phases_, as many as there are components, replaced by the
-    // split of the trial w with one of them where that has the lower Gibbs energy.
-    void replaceByTrial(double t, double p, const std::vector<double>& z, const std::vector<double>& w,
+    // split of the trial w with one of them where that has the lower Gibbs energy; false
+    // when none has.
+    bool replaceByTrial(double t, double p, const std::vector<double>& z, const std::vector<double>& w,
                         PhaseKind wKind, int count, const SplitOptions& options, int& iterations);
 
     ModelEvaluator model_;

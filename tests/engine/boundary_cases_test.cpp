@@ -99,7 +99,18 @@ INSTANTIATE_TEST_SUITE_P(
         // At the organic binodal (tangent-plane distance -2.3e-5): two liquids, the
         // aqueous one a 1e-4 share.
         BoundaryFlash{"NrtlWaterButanolAtTheBinodal", "NRTL", {"Water", "1-Butanol"}, {0.600889882, 0.399110118},
-                      25.0, 101.325, 0, 2, 0.0, 0.0}),
+                      25.0, 101.325, 0, 2, 0.0, 0.0},
+        // The fitted NRTL set of methanol - n-heptane gives a Gibbs energy of mixing with
+        // three humps: besides the split 0.172 / 0.807 there are metastable pairs 0.504 /
+        // 0.802 and 0.175 / 0.571 (each two phases of equal fugacities), which the flash
+        // returned from feeds between them; the liquids' stability against a third liquid
+        // was never tested.
+        BoundaryFlash{"NrtlMethanolHeptaneMetastableRichSplit", "NRTL", {"Methanol", "n-Heptane"}, {0.55, 0.45},
+                      58.5, 101.325, 0, 2, 0.0, 0.0, 1.0},
+        BoundaryFlash{"NrtlMethanolHeptaneMetastableLeanSplit", "NRTL", {"Methanol", "n-Heptane"}, {0.45, 0.55},
+                      58.5, 101.325, 0, 2, 0.0, 0.0, 1.0},
+        BoundaryFlash{"NrtlMethanolHeptaneMiddle", "NRTL", {"Methanol", "n-Heptane"}, {0.5, 0.5}, 58.5, 101.325, 0,
+                      2, 0.0, 0.0, 1.0}),
     [](const ::testing::TestParamInfo<BoundaryFlash>& info) { return info.param.what; });
 
 struct BoundarySaturation {

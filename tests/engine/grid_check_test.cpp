@@ -6,6 +6,7 @@
 // of the same check is bench/engine/grid_check.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <sstream>
 
@@ -124,6 +125,31 @@ INSTANTIATE_TEST_SUITE_P(
                       BinaryGrid{"Peng-Robinson", "Water", "Benzene", kAtm},
                       BinaryGrid{"SRK", "Water", "Toluene", kAtm},
                       BinaryGrid{"SRK", "Propane", "n-Butane", 1e6}));
+
+// Every pair of the main job's default package (its eight components under "NRTL", the
+// pairs without a fitted set regressed from UNIFAC), and methanol and ethanol with the
+// n-alkanes, whose fitted sets give Gibbs energies of mixing with more than two humps and
+// so pairs of liquids of equal fugacities that are not the split.
+std::vector<BinaryGrid> activityModelPairs() {
+    const std::vector<std::string> defaults{"Water",         "Ethanol",   "Methanol", "Acetone",
+                                            "Ethyl Acetate", "1-Butanol", "Benzene",  "Toluene"};
+    std::vector<BinaryGrid> out;
+    for (std::size_t i = 0; i < defaults.size(); ++i)
+        for (std::size_t j = i + 1; j < defaults.size(); ++j) out.push_back({"NRTL", defaults[i], defaults[j], kAtm});
+    for (const char* alcohol : {"Methanol", "Ethanol"})
+        for (const char* alkane : {"n-Pentane", "n-Hexane", "n-Heptane", "n-Octane"})
+            out.push_back({"NRTL", alcohol, alkane, kAtm});
+    return out;
+}
+
+std::string gridName(const ::testing::TestParamInfo<BinaryGrid>& info) {
+    std::string name = info.param.a + "_" + info.param.b;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(NrtlPairs, BinaryFlashGrid, ::testing::ValuesIn(activityModelPairs()), gridName);
 
 class BinarySaturationGrid : public ::testing::TestWithParam<BinaryGrid> {};
 
