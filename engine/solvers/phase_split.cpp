@@ -395,6 +395,9 @@ Status PhaseSplit::newtonInMoles(double t, double p, const std::vector<double>& 
         for (int k = 0; k < count; ++k)
             for (int i : present) saved_[k][i] = phases[k].n[i];
         bool accepted = false;
+        // The full step is nearly always taken: it is evaluated with the derivatives the
+        // next iteration needs, so that it need not be evaluated twice.
+        bool withDerivatives = false;
         for (int h = 0; h < options.lineSearchHalvings; ++h) {
             for (int a = 0; a < m; ++a) {
                 const int i = present[a];
@@ -406,7 +409,8 @@ Status PhaseSplit::newtonInMoles(double t, double p, const std::vector<double>& 
                 }
                 phases[ref_[a]].n[i] = std::max(rest, kTinyAmount);
             }
-            const double gNew = evaluate(t, p, present, phases, count, false);
+            withDerivatives = h == 0;
+            const double gNew = evaluate(t, p, present, phases, count, withDerivatives);
             // G decides while its change is resolved; within round-off of G (a trace
             // component's share is far below it) the gradient must fall instead.
             const double roundOff = options.gibbsRoundOff * std::fabs(g);
@@ -414,6 +418,7 @@ Status PhaseSplit::newtonInMoles(double t, double p, const std::vector<double>& 
             if (!better && std::isfinite(gNew) && gNew <= g + roundOff) better = residual() < worst;
             if (better) {
                 accepted = true;
+                g = gNew;
                 break;
             }
             lambda *= 0.5;
@@ -445,7 +450,7 @@ Status PhaseSplit::newtonInMoles(double t, double p, const std::vector<double>& 
             for (int i : present)
                 lastMove = std::max(lastMove, std::fabs(phases[k].n[i] / after - saved_[k][i] / before));
         }
-        g = evaluate(t, p, present, phases, count, true);
+        if (!withDerivatives) g = evaluate(t, p, present, phases, count, true);
         for (int k = 0; k < count; ++k) {
             double s = 0.0;
             for (int i : present) s += phases[k].n[i];

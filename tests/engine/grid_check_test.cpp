@@ -215,6 +215,65 @@ INSTANTIATE_TEST_SUITE_P(
                       BinaryGrid{"SRK", "Water", "n-Hexane", kAtm},
                       BinaryGrid{"SRK", "Water", "Benzene", kAtm}));
 
+// Bubble points along lines across the water - ethanol - benzene triangle ("NRTL-LLE",
+// 1 atm) that enter and leave the liquid-liquid gap, as residue curves do: each point
+// warm from its neighbour (a three-phase point starts from the last one's temperature
+// and liquids) against the same point from a fresh start, and each checked as physics.
+TEST(TernaryThreePhaseSweep, ColdStartsAgreeWithTheSweep) {
+    const auto pkg = package("NRTL-LLE", {"Water", "Ethanol", "Benzene"});
+    auto model = testing::evaluator(*pkg.model);
+    Equilibrium sweep(*pkg.model);
+    constexpr int kSteps = 60;
+    constexpr double kSameTemperature = 1e-7;  // K
+    constexpr double kSameLiquid = 1e-7;
+    const std::vector<std::pair<std::vector<double>, std::vector<double>>> lines{
+        {{0.95, 0.03, 0.02}, {0.02, 0.03, 0.95}},   // along the water - benzene side
+        {{0.60, 0.02, 0.38}, {0.05, 0.60, 0.35}},   // to the plait point and out
+        {{0.10, 0.10, 0.80}, {0.80, 0.15, 0.05}},   // across the gap
+        {{0.30, 0.65, 0.05}, {0.30, 0.05, 0.65}}};  // from the miscible region in
+    std::vector<std::string> failures;
+    int threePhase = 0;
+    SaturationPoint warm, cold;
+    for (const auto& [from, to] : lines)
+        for (int k = 0; k <= kSteps; ++k) {
+            std::vector<double> z(3);
+            for (int i = 0; i < 3; ++i) z[i] = from[i] + (to[i] - from[i]) * k / kSteps;
+            sweep.bubble(SolvedFor::Temperature, kAtm, z, warm);
+            Equilibrium fresh(*pkg.model);
+            fresh.bubble(SolvedFor::Temperature, kAtm, z, cold);
+            std::ostringstream line;
+            line.precision(10);
+            line << "z (" << z[0] << ", " << z[1] << ", " << z[2] << "): ";
+            const std::string why = testing::checkSaturation(*model, z, warm);
+            if (!why.empty()) {
+                failures.push_back(line.str() + "sweep: " + why);
+                continue;
+            }
+            threePhase += warm.threePhase;
+            bool same = cold.status == Status::Ok && cold.threePhase == warm.threePhase &&
+                        std::fabs(cold.t - warm.t) <= kSameTemperature;
+            for (std::size_t i = 0; same && warm.threePhase && i < 3; ++i) {
+                const bool straight = std::fabs(cold.liquid1[i] - warm.liquid1[i]) <= kSameLiquid &&
+                                      std::fabs(cold.liquid2[i] - warm.liquid2[i]) <= kSameLiquid;
+                const bool crossed = std::fabs(cold.liquid1[i] - warm.liquid2[i]) <= kSameLiquid &&
+                                     std::fabs(cold.liquid2[i] - warm.liquid1[i]) <= kSameLiquid;
+                same = straight || crossed;
+            }
+            if (!same) {
+                line << "sweep " << celsiusFromKelvin(warm.t) << " C" << (warm.threePhase ? " (three-phase)" : "")
+                     << ", cold start "
+                     << (cold.status == Status::Ok ? std::to_string(celsiusFromKelvin(cold.t)) + " C" +
+                                                         (cold.threePhase ? " (three-phase)" : "")
+                                                   : describe(cold.status));
+                failures.push_back(line.str());
+            }
+        }
+    std::ostringstream report;
+    for (std::size_t k = 0; k < std::min(kListed, failures.size()); ++k) report << "  " << failures[k] << "\n";
+    EXPECT_GT(threePhase, kSteps) << "the lines miss the gap";
+    EXPECT_EQ(failures.size(), 0u) << failures.size() << " points fail:\n" << report.str();
+}
+
 struct TernaryGrid {
     std::string package;
     std::vector<std::string> components;
