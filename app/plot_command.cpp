@@ -204,6 +204,7 @@ int runPlotCommand(const CommandArgs& args) {
         // The host marks the azeotropes of a binary diagram on the extension's picture.
         const MarkedAzeotropes marked = markViewAzeotropes(driven.extension->container(), *view.scene);
         for (const auto& a : marked.azeotropes) std::cout << analysis::azeotropeLine(a, marked.components) << '\n';
+        for (const auto& cp : marked.critical) std::cout << criticalPointLine(cp, marked.components) << '\n';
         for (const auto& note : marked.notes) std::cout << "Note: " << note << '\n';
         std::optional<standalone::MeasuredOverlay> measured;
         if (data) {
