@@ -118,6 +118,12 @@ std::vector<CriticalPoint> EquilibriumCalls::criticalPoints(const Condition& c) 
     return out;
 }
 
+double EquilibriumCalls::liquidResolution() const {
+    // The engine's resolution is a sum of |dx| over the components; in a binary each
+    // fraction differs by half of it.
+    return 0.5 * engine::FlashOptions{}.criticalResolution;
+}
+
 bool EquilibriumCalls::flash(double t, double p, const Fractions& z, FlashPhases& out) {
     Engine& e = *engine_;
     ++calls_;

@@ -86,6 +86,10 @@ public:
     // run from one pure component to the other.
     std::vector<CriticalPoint> criticalPoints(const Condition& c);
 
+    // Two liquids of a binary whose first-component fractions differ by less than this
+    // are reported by flash() as one liquid (near a critical solution point).
+    double liquidResolution() const;
+
     // Why the last call returned false, as a short static text.
     const char* reason() const { return reason_; }
     // How many bubble and dew points and flashes were asked for so far.
