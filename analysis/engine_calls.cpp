@@ -43,11 +43,23 @@ double kilopascalFromPascal(double pascal) { return engine::kilopascalFromPascal
 double kelvinFromCelsius(double celsius) { return engine::kelvinFromCelsius(celsius); }
 double pascalFromKilopascal(double kilopascal) { return engine::pascalFromKilopascal(kilopascal); }
 
-EquilibriumCalls::EquilibriumCalls(const std::string& package, const std::vector<std::string>& components) {
+EquilibriumCalls::EquilibriumCalls(const std::string& package, const std::vector<std::string>& components)
+    : EquilibriumCalls(package, components, {}) {}
+
+EquilibriumCalls::EquilibriumCalls(const std::string& package, const std::vector<std::string>& components,
+                                   const std::vector<std::string>& parameterFiles) {
     if (components.size() < 2 || components.size() > static_cast<std::size_t>(kMaxComponents))
         throw std::invalid_argument("an analysis needs two or three components, not " +
                                     std::to_string(components.size()));
-    const engine::PropertyPackage pkg = engine::makePackage(*engine::ComponentDatabase::shared(), package, components);
+    auto db = engine::ComponentDatabase::shared();
+    if (!parameterFiles.empty()) {
+        try {
+            db = engine::ComponentDatabase::installed()->withParameters(parameterFiles);
+        } catch (const std::runtime_error& e) {
+            throw std::invalid_argument(e.what());
+        }
+    }
+    const engine::PropertyPackage pkg = engine::makePackage(*db, package, components);
     n_ = static_cast<int>(pkg.components.size());
     package_ = pkg.name;
     for (const auto& c : pkg.components) {

@@ -57,6 +57,11 @@ public:
     // Throws std::invalid_argument for an unknown package or component (the message names
     // the closest known names), a component named twice, or other than two or three.
     EquilibriumCalls(const std::string& package, const std::vector<std::string>& components);
+    // The same with the user's own binary-parameter files on top of the shipped ones, in
+    // place of those of DOVRANE_PARAMETERS (engine::ComponentDatabase::withParameters); a
+    // file that cannot be read or is malformed throws std::invalid_argument naming it.
+    EquilibriumCalls(const std::string& package, const std::vector<std::string>& components,
+                     const std::vector<std::string>& parameterFiles);
     ~EquilibriumCalls();
     EquilibriumCalls(const EquilibriumCalls&) = delete;
     EquilibriumCalls& operator=(const EquilibriumCalls&) = delete;

@@ -92,4 +92,10 @@ std::string criticalPointLine(const analysis::CriticalPoint& c, const std::vecto
                        analysis::kilopascalFromPascal(c.p));
 }
 
+nlohmann::ordered_json criticalPointJson(const analysis::CriticalPoint& c) {
+    return {{"molarFractions", {c.x1, 1.0 - c.x1}},
+            {"temperature", analysis::celsiusFromKelvin(c.t)},
+            {"pressure", analysis::kilopascalFromPascal(c.p)}};
+}
+
 }  // namespace app

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "analysis/azeotropes.hpp"
 #include "render/scene.hpp"
 #include "standalone/objects/container.hpp"
@@ -31,5 +33,9 @@ MarkedAzeotropes markViewAzeotropes(standalone::Container& container, render::Sc
 // "Critical point of A - B: x = (0.1336, 0.8664), 143.11 °C, 5000.000 kPa" (mole fractions),
 // in the form of the azeotropes' lines.
 std::string criticalPointLine(const analysis::CriticalPoint& c, const std::vector<std::string>& components);
+
+// {"molarFractions":[x1,x2],"temperature":..,"pressure":..} in °C and kPa, as the
+// azeotropes' entries of plot.json.
+nlohmann::ordered_json criticalPointJson(const analysis::CriticalPoint& c);
 
 }  // namespace app

@@ -6,7 +6,8 @@ namespace app {
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = {
-        {"plot", "draw one diagram into a folder: plot.svg, plot.png, table.csv (curves.csv), plot.json", runPlotCommand},
+        {"plot", "draw one diagram into a folder: plot.png, plot.svg (plot.pdf), table.csv or curves.csv, plot.json",
+         runPlotCommand},
         {"script", "run a host script (FILE, or - for standard input)", runScriptCommand},
         {"flash", "one TP flash or saturation of the host's fluid", runFlashCommand},
         {"components", "the component database: id, name, CAS number, formula, normal boiling point", runComponentsCommand},

@@ -47,8 +47,13 @@ int runPairsCommand(const CommandArgs& args);
 int runAzeotropesCommand(const CommandArgs& args);
 // `dovrane fit ...`: binary parameters fitted to measured data, optionally written to a file.
 int runFitCommand(const CommandArgs& args);
-// `dovrane serve ...`: the extension's view in a browser.
+// `dovrane serve ...`: the extension's view in a browser. The view runs in a program of its
+// own beside the tool, dovrane-serve, which this starts in the tool's place (same process,
+// arguments and streams): the other commands then need not load the HTTP server's libraries
+// (OpenSSL and brotli cost about 5 ms of every start of the tool).
 int runServeCommand(const CommandArgs& args);
+// The view itself: dovrane-serve's work (app/serve_command.cpp).
+int serveView(const CommandArgs& args);
 // `dovrane register|unregister [--library PATH] [--registry FILE]`.
 int runRegisterCommand(const CommandArgs& args);
 int runUnregisterCommand(const CommandArgs& args);

@@ -1,12 +1,14 @@
 #include "app/diagram_driver.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 
 #include "app/table_csv.hpp"
 #include "runtime/empty_value.hpp"
 #include "standalone/cases/case_file.hpp"
 #include "standalone/fluid/fluid_package.hpp"
+#include "standalone/objects/plot_presentation.hpp"
 
 namespace app {
 
@@ -90,6 +92,32 @@ bool binaryRowHoldsResult(const com::Array& table, const com::Array& errors, int
         row <= errors.ubound(1) && !errors.s(row).empty())
         return false;
     return true;
+}
+
+std::vector<std::string> stringsOf(const com::Array& a) {
+    if (a.kind() != com::Array::Kind::String || a.rank() != 1) return {};
+    return a.stringData();
+}
+
+std::vector<FailedPoint> failedPoints(const com::Array& table, const com::Array& errors, bool ternary) {
+    std::vector<FailedPoint> failed;
+    if (errors.kind() != com::Array::Kind::String || errors.rank() != 1 || errors.empty()) return failed;
+    const bool rows = table.rank() == 2 && !table.empty() && table.kind() == com::Array::Kind::Double;
+    const int fractions = ternary ? 2 : 1;  // the composition a row was computed at leads it
+    for (int i = errors.lbound(1); i <= errors.ubound(1); ++i) {
+        if (errors.s(i).empty()) continue;
+        FailedPoint p;
+        p.row = i - errors.lbound(1);
+        p.reason = errors.s(i);
+        const int row = rows ? table.lbound(1) + p.row : 0;
+        if (rows && row <= table.ubound(1)) {
+            for (int j = table.lbound(2); j < table.lbound(2) + fractions && j <= table.ubound(2); ++j) {
+                p.composition.push_back(table.d(row, j));
+            }
+        }
+        failed.push_back(std::move(p));
+    }
+    return failed;
 }
 
 std::string firstText(const com::Array& a) {
@@ -250,8 +278,13 @@ DiagramView readDiagramView(const DrivenDiagram& driven) {
         }
     }
     v.firstPointError = firstText(errors);
-    if (auto* plot = c.plot(v.ternary ? "TerPlot" : "BinPlot")) v.scene = plot->scene();
-    v.csv = tableCsv(labels, table, errors);
+    v.failedPoints = failedPoints(table, errors, v.ternary);
+    v.facts = standalone::diagramFacts(c, v.ternary);
+    if (auto* plot = c.plot(v.ternary ? "TerPlot" : "BinPlot")) v.scene = standalone::presentedScene(c, *plot);
+    const int columns = table.rank() == 2 && !table.empty() ? table.ubound(2) - table.lbound(2) + 1 : 0;
+    v.columnLabels = stringsOf(labels);
+    v.columnUnits = standalone::columnUnits(v.facts, columns);
+    v.csv = tableCsv(labels, table, errors, v.columnUnits);
     return v;
 }
 

@@ -16,6 +16,7 @@
 #include "render/scene.hpp"
 #include "standalone/actions/actions.hpp"
 #include "standalone/host/host.hpp"
+#include "standalone/objects/plot_presentation.hpp"
 
 namespace app {
 
@@ -70,6 +71,14 @@ DrivenDiagram driveDiagram(standalone::Host& host, const DiagramRequest& request
 // the case's last extension.
 DrivenDiagram driveSavedCase(standalone::Host& host, const std::filesystem::path& caseFile);
 
+// A point of the table without result: its row (from 0), the composition it was computed
+// at (the table's first columns: one fraction of a binary, two of a ternary) and why.
+struct FailedPoint {
+    int row = 0;
+    std::vector<double> composition;
+    std::string reason;
+};
+
 // What the view shows after the plot and table buttons.
 struct DiagramView {
     bool ternary = false;
@@ -82,9 +91,15 @@ struct DiagramView {
     // Rows that hold a result: binary, a point with its values and no error text (an
     // unreached row of zeros is none); ternary, a stored point of the two-phase region.
     int computedPoints = 0;
-    std::optional<render::Scene> scene;       // the page's plot, when the extension built it
-    std::string csv;                          // the data table (app/table_csv.hpp)
+    // The page's plot as the host shows it (standalone/objects/plot_presentation.hpp: with
+    // the caption, units and ternary names), when the extension built it.
+    std::optional<render::Scene> scene;
+    std::string csv;                          // the data table with the units in its header (app/table_csv.hpp)
+    std::vector<std::string> columnLabels;    // the table's columns as the extension labels them ("Tdlabel1")
+    std::vector<std::string> columnUnits;     // and their units, as the host knows them
     std::string firstPointError;              // the first non-empty text of "Errvect"
+    std::vector<FailedPoint> failedPoints;    // every point with an error text
+    standalone::DiagramFacts facts;           // the page's components, package, conditions and basis
     // The host's notes on the diagram's calculation (where each pair's parameters come
     // from, range warnings), when it computed anything; their trace lines are not in
     // calculationTrace.

@@ -1,9 +1,12 @@
 // `dovrane plot`: one diagram, drawn by the extension on the standalone host, into a folder.
+#include <algorithm>
 #include <iostream>
+#include <regex>
 #include <sstream>
 
 #include "analysis/errors.hpp"
 #include "analysis/requests.hpp"
+#include "analysis/results_json.hpp"
 #include "app/analysis_plot.hpp"
 #include "app/azeotrope_overlay.hpp"
 #include "app/cli_parse.hpp"
@@ -14,6 +17,7 @@
 #include "app/plot_data_overlay.hpp"
 #include "app/plot_json.hpp"
 #include "app/parameter_notes.hpp"
+#include "app/plot_record.hpp"
 #include "render/renderer.hpp"
 #include "runtime/errors.hpp"
 
@@ -46,6 +50,40 @@ void printSummary(const DiagramView& v, bool drawn, std::ostream& out) {
     out.flush();
 }
 
+// How the pictures are asked for.
+struct PictureRequest {
+    std::vector<std::string> formats{"png", "svg"};
+    std::string size = "800x600";
+    double dpi = render::kScreenDpi;
+    std::string style = "extension";
+    std::string ternaryForm = "equilateral";
+};
+
+// "WIDTHxHEIGHT" in px; InputError for anything else.
+render::Size sizeFromText(const std::string& text) {
+    static const std::regex pattern(R"(([0-9]{1,6})[xX]([0-9]{1,6}))");
+    std::smatch m;
+    if (!std::regex_match(text, m, pattern))
+        throw standalone::InputError({}, "--size takes WIDTHxHEIGHT in pixels, such as 1200x900, not \"" + text + "\"");
+    return {std::stoi(m[1]), std::stoi(m[2])};
+}
+
+OutputRecord pictureRecord(const PictureRequest& r) {
+    OutputRecord p;
+    p.options = render::PictureOptions(sizeFromText(r.size), r.dpi,
+                                       r.style == "report" ? render::Look::Report : render::Look::Extension);
+    try {
+        render::checkOptions(p.options);
+    } catch (const render::Error& e) {
+        throw standalone::InputError({}, std::string("the picture cannot be made: ") + e.what());
+    }
+    p.style = r.style;
+    p.ternaryForm = r.ternaryForm;
+    return p;
+}
+
+std::string bytes(const std::vector<unsigned char>& b) { return std::string(b.begin(), b.end()); }
+
 // "101.325" or "50,101.325,200": the numbers of a condition option. Each must read as a
 // number; whether it is a sensible one the view (or the analysis) judges.
 std::vector<double> conditionList(const std::string& text, const char* option) {
@@ -73,14 +111,25 @@ std::string fileList(const std::vector<OutputFile>& files) {
 }
 
 // The page's plot as the view shows it, with the host's additions over it (the azeotropes'
-// markers, the measured data of --data), the table and, when the view's diagram can be
-// read, plot.json.
-std::vector<OutputFile> diagramFiles(const DiagramView& v, const std::optional<standalone::ShownDiagram>& shown,
-                                     const std::optional<standalone::MeasuredOverlay>& measured) {
-    const std::string svg = render::toSvg(*v.scene);
-    const std::vector<unsigned char> png = render::toPng(*v.scene);
-    std::vector<OutputFile> files{{"plot.svg", svg}, {"plot.png", std::string(png.begin(), png.end())}, {"table.csv", v.csv}};
-    if (shown) files.push_back(plotJsonFile(extensionPlotJson(*shown, measured ? &*measured : nullptr)));
+// markers, the measured data of --data), in the formats asked for, in the order given (each
+// once), and the table; the record's list of files is filled in here, plot.json last of them.
+std::vector<OutputFile> diagramFiles(const DiagramView& v, const PictureRequest& request, OutputRecord& pictures) {
+    render::Scene scene = *v.scene;
+    if (scene.ternary) {
+        scene.ternary->form = request.ternaryForm == "right" ? render::TernaryForm::RightAngled : render::TernaryForm::Equilateral;
+    }
+    std::vector<OutputFile> files;
+    for (const auto& format : request.formats) {
+        const std::string name = "plot." + format;
+        if (std::find(pictures.files.begin(), pictures.files.end(), name) != pictures.files.end()) continue;
+        if (format == "png") files.push_back({name, bytes(render::toPng(scene, pictures.options))});
+        if (format == "svg") files.push_back({name, render::toSvg(scene, pictures.options)});
+        if (format == "pdf") files.push_back({name, render::toPdf(scene, pictures.options)});
+        pictures.files.push_back(name);
+    }
+    files.push_back({"table.csv", v.csv});
+    pictures.files.push_back("table.csv");
+    pictures.files.push_back("plot.json");
     return files;
 }
 
@@ -88,7 +137,7 @@ std::optional<standalone::ShownDiagram> readShownDiagram(standalone::PlacedExten
     try {
         return standalone::shownDiagram(e);
     } catch (const std::runtime_error&) {
-        return std::nullopt;  // a view that holds no known diagram (a hand-edited case): no plot.json
+        return std::nullopt;  // a view that holds no known diagram (a hand-edited case): the head from the facts read
     }
 }
 
@@ -96,16 +145,18 @@ std::optional<standalone::ShownDiagram> readShownDiagram(standalone::PlacedExten
 
 int runPlotCommand(const CommandArgs& args) {
     CLI::App parser(
-        "Draws one phase diagram with the extension, as a user of its view would, and writes plot.svg, plot.png,\n"
-        "table.csv and plot.json into a folder (--data draws measured data over it); or one of the host's own\n"
-        "analyses (residue, txx, alpha, and T-x-y or P-x-y families at several pressures or temperatures).\n"
+        "Draws one phase diagram with the extension, as a user of its view would, and writes the pictures\n"
+        "(plot.png, plot.svg, plot.pdf), the table (table.csv, with units) and the record of the result\n"
+        "(plot.json) into a folder (--data draws measured data over it); or one of the host's own analyses\n"
+        "(residue, txx, alpha, and T-x-y or P-x-y families at several pressures or temperatures).\n"
         "Pressures in kPa, temperatures in degrees C.",
         "dovrane plot");
     DiagramRequest request;
     std::string diagram, basis = "mole", out, report, caseFile, pressureText, temperatureText, dataFile;
     std::optional<double> steps, sweep, tieStep, lowest;
     std::vector<std::string> settings;
-    bool trace = false;
+    bool trace = false, json = false;
+    PictureRequest pictureRequest;
     auto* pkg = parser.add_option("--package", request.package,
                                   "property package, or default (the default package with all its components)");
     auto* comps = parser.add_option("--components", request.components, "the components, comma-separated: A,B or A,B,C")
@@ -132,6 +183,20 @@ int runPlotCommand(const CommandArgs& args) {
                                                      "deviations from them (the file format: docs/measured.md)");
     parser.add_option("--out", out, "the output folder")->required();
     auto* tr = parser.add_flag("--trace", trace, "print every trace-window line to standard error as it comes");
+    auto* fm = parser.add_option("--format", pictureRequest.formats,
+                                 "picture formats, comma-separated: png, svg, pdf (default png,svg)")
+                   ->delimiter(',')->check(CLI::IsMember({"png", "svg", "pdf"}));
+    auto* sz = parser.add_option("--size", pictureRequest.size,
+                                 "picture size WIDTHxHEIGHT in px of 1/96 inch, each 16 to 16384 (default 800x600)");
+    auto* dp = parser.add_option("--dpi", pictureRequest.dpi,
+                                 "PNG resolution: WIDTH*dpi/96 x HEIGHT*dpi/96 pixels, 24 to 2400 (default 96)");
+    auto* st = parser.add_option("--style", pictureRequest.style,
+                                 "extension (the extension's look, the default) or report (white plot area, lines without markers)")
+                   ->check(CLI::IsMember({"extension", "report"}));
+    auto* tf = parser.add_option("--ternary-form", pictureRequest.ternaryForm,
+                                 "equilateral (the default) or right: the ternary triangle's form")
+                   ->check(CLI::IsMember({"equilateral", "right"}));
+    auto* js = parser.add_flag("--json", json, "print the record of the result (what plot.json holds) instead of the summary lines");
     ParameterChoice parameters;
     addParameterOptions(parser, parameters);
     if (auto code = parseArguments(parser, kCommand, args)) return *code;
@@ -146,7 +211,7 @@ int runPlotCommand(const CommandArgs& args) {
         const bool pxyFamily = diagram == "pxy" && temperatures.size() > 1;
         if (ownAnalysis || txyFamily || pxyFamily) {
             // The host's own analyses: nothing of the view applies to them.
-            for (const auto* option : {b, dx, ts, set, rep, tr, dat})
+            for (const auto* option : {b, dx, ts, set, rep, tr, dat, fm, sz, dp, st, tf, js})
                 if (option->count() > 0 && !(option == b && basis == "mole"))
                     throw standalone::InputError({}, option->get_name() + " applies to the extension's diagrams only");
             // The analyses compute with the installed data (and DOVRANE_PARAMETERS) and say
@@ -185,6 +250,7 @@ int runPlotCommand(const CommandArgs& args) {
         request.tieStep = tieStep;
         for (const auto& s : settings) request.settings.push_back(settingFromText(s));
         const auto folder = outputFolderPath(out);
+        OutputRecord pictures = pictureRecord(pictureRequest);
         const auto data = loadPlotData(dataFile);
         if (data && caseFile.empty()) checkPlotDataComponents(*data, request);
         standalone::HostOptions options;
@@ -196,28 +262,52 @@ int runPlotCommand(const CommandArgs& args) {
         const DrivenDiagram driven = caseFile.empty() ? driveDiagram(host, request) : driveSavedCase(host, caseFile);
         DiagramView view = readDiagramView(driven);
         const auto why = view.failure();
-        printSummary(view, !why, std::cout);
+        if (json) {
+            if (why) {
+                PlotJson record = recordHead(view.facts);
+                addRecord(record, view, pictures, *why, DOVRANE_VERSION);
+                std::cout << plotJsonFile(record).contents << std::flush;
+            }
+        } else {
+            printSummary(view, !why, std::cout);
+        }
         if (view.notes) printNotes(kCommand, *view.notes, std::cerr);
         if (why) return fail(kCommand, *why, kExitFailed);
         if (const auto refusal = view.notes && parameters.strict ? strictRefusal(*view.notes) : std::nullopt)
             return fail(kCommand, *refusal, kExitFailed);
         // The host marks the azeotropes of a binary diagram on the extension's picture.
         const MarkedAzeotropes marked = markViewAzeotropes(driven.extension->container(), *view.scene);
-        for (const auto& a : marked.azeotropes) std::cout << analysis::azeotropeLine(a, marked.components) << '\n';
-        for (const auto& cp : marked.critical) std::cout << criticalPointLine(cp, marked.components) << '\n';
-        for (const auto& note : marked.notes) std::cout << "Note: " << note << '\n';
+        // With --json the record is all that standard output holds.
+        std::ostringstream quiet;
+        std::ostream& lines = json ? quiet : std::cout;
+        for (const auto& a : marked.azeotropes) lines << analysis::azeotropeLine(a, marked.components) << '\n';
+        for (const auto& cp : marked.critical) lines << criticalPointLine(cp, marked.components) << '\n';
+        for (const auto& note : marked.notes) lines << "Note: " << note << '\n';
         std::optional<standalone::MeasuredOverlay> measured;
         if (data) {
-            measured = drawPlotData(*driven.extension, *data, std::cout);
+            measured = drawPlotData(*driven.extension, *data, lines);
             measured::addOverlay(*view.scene, measured->overlay);
         }
         // The report goes first: when it fails, no folder is written at all.
-        if (!report.empty()) std::cout << "Report: " << saveReport(host, report).string() << '\n';
+        if (!report.empty()) pictures.report = saveReport(host, report).string();
+        std::vector<OutputFile> files = diagramFiles(view, pictureRequest, pictures);
         const auto shown = measured ? std::optional(measured->diagram) : readShownDiagram(*driven.extension);
-        const auto files = diagramFiles(view, shown, measured);
+        PlotJson record = shown ? extensionPlotJson(*shown, measured ? &*measured : nullptr) : recordHead(view.facts);
+        addRecord(record, view, pictures, {}, DOVRANE_VERSION);
+        record["azeotropes"] = PlotJson::array();
+        for (const auto& a : marked.azeotropes)
+            record["azeotropes"].push_back(analysis::azeotropeJson(a, static_cast<int>(marked.components.size())));
+        record["criticalPoints"] = PlotJson::array();
+        for (const auto& cp : marked.critical) record["criticalPoints"].push_back(criticalPointJson(cp));
+        record["notes"] = marked.notes;
+        files.push_back(plotJsonFile(record));
         writeOutputFolder(folder, files);
-        std::cout << "Wrote " << (folder / "plot.png").string() << ", plot.svg, table.csv" << (shown ? ", plot.json" : "")
-                  << std::endl;
+        if (json) {
+            std::cout << files.back().contents << std::flush;  // plot.json
+        } else {
+            if (!pictures.report.empty()) std::cout << "Report: " << pictures.report << '\n';
+            std::cout << "Wrote " << (folder / files.front().name).string() << fileList(files) << std::endl;
+        }
     } catch (const standalone::InputError& e) {  // a value the view refuses, a request that does not apply
         return fail(kCommand, e.what(), kExitUsage);
     } catch (const std::invalid_argument& e) {  // an output folder name that cannot be one

@@ -1,4 +1,5 @@
-// `dovrane serve`: the extension's view in a browser.
+// `dovrane serve`: the extension's view in a browser, in the program dovrane-serve
+// (app/serve_launcher.cpp starts it for the tool).
 #include <csignal>
 #include <cstdio>
 
@@ -23,7 +24,7 @@ void stopOnSignal(int) {
 
 }  // namespace
 
-int runServeCommand(const CommandArgs& args) {
+int serveView(const CommandArgs& args) {
     CLI::App parser("The extension's view in a web browser.", "dovrane serve");
     web::ServerOptions options;
     std::string caseFile, components;

@@ -34,7 +34,8 @@ std::string csvNumber(double value) {
     return ec == std::errc() ? std::string(buffer, end) : std::string();
 }
 
-std::string tableCsv(const com::Array& labels, const com::Array& table, const com::Array& errors) {
+std::string tableCsv(const com::Array& labels, const com::Array& table, const com::Array& errors,
+                     const std::vector<std::string>& units) {
     const bool twoD = table.rank() == 2;
     const bool hasRows = !table.empty() && table.kind() == com::Array::Kind::Double;
     const int rowLo = hasRows ? table.lbound(1) : 0, rowHi = hasRows ? table.ubound(1) : -1;
@@ -42,7 +43,12 @@ std::string tableCsv(const com::Array& labels, const com::Array& table, const co
     const int labelLo = labels.rank() == 1 ? labels.lbound(1) : 0;
 
     std::string out;
-    for (int j = colLo; j <= colHi; ++j) out += csvField(entry(labels, labelLo + (j - colLo))) + ',';
+    for (int j = colLo; j <= colHi; ++j) {
+        std::string header = entry(labels, labelLo + (j - colLo));
+        const auto column = static_cast<std::size_t>(j - colLo);
+        if (column < units.size() && !units[column].empty()) header += " [" + units[column] + "]";
+        out += csvField(header) + ',';
+    }
     out += "Encountered errors\n";
     const int errorLo = errors.rank() == 1 ? errors.lbound(1) : 0;
     for (int i = rowLo; i <= rowHi; ++i) {

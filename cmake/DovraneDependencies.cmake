@@ -36,8 +36,27 @@ dovrane_require_package(fmt libfmt-dev)
 dovrane_require_package(CLI11 libcli11-dev)
 dovrane_require_package(Eigen3 libeigen3-dev 3.3 NO_MODULE)
 dovrane_require_module(CAIRO cairo libcairo2-dev)
+dovrane_require_module(CAIRO_PDF cairo-pdf libcairo2-dev)
+dovrane_require_module(CAIRO_SVG cairo-svg libcairo2-dev)
+dovrane_require_module(FREETYPE freetype2 libfreetype-dev)
+dovrane_require_module(ZLIB zlib zlib1g-dev)
 dovrane_require_module(FONTCONFIG fontconfig libfontconfig-dev)
+# The render tests draw our SVG and PDF as viewers do (librsvg, whose text goes through
+# pango, and poppler).
+dovrane_require_module(RSVG librsvg-2.0 librsvg2-dev)
+dovrane_require_module(PANGOCAIRO pangocairo libpango1.0-dev)
+dovrane_require_module(POPPLER poppler-glib libpoppler-glib-dev)
 dovrane_require_module(HTTPLIB cpp-httplib libcpp-httplib-dev)
+
+# The web view's live plot is drawn by Chart.js (npm package "chart.js", MIT licence),
+# built into the program like the page itself, so the view needs no network at run time.
+# scripts/install-dependencies.sh installs it from web/package-lock.json (npm ci in web/).
+set(DOVRANE_CHARTJS ${CMAKE_SOURCE_DIR}/web/node_modules/chart.js/dist/chart.umd.js
+    CACHE FILEPATH "The bundled Chart.js of the web view (chart.umd.js)")
+if(NOT EXISTS ${DOVRANE_CHARTJS})
+  message(FATAL_ERROR "The web view's charting library was not found (${DOVRANE_CHARTJS}): install the npm package "
+                      "chart.js with `npm ci` in web/ (scripts/install-dependencies.sh does)")
+endif()
 
 dovrane_require_package(GTest libgtest-dev)
 if(NOT TARGET GTest::gmock)
@@ -56,4 +75,27 @@ endif()
 set(DOVRANE_LOCALE_SOURCES /usr/share/i18n/locales)
 if(NOT EXISTS ${DOVRANE_LOCALE_SOURCES}/de_DE)
   dovrane_missing("The locale source ${DOVRANE_LOCALE_SOURCES}/de_DE" locales)
+endif()
+
+# The Python module: Debian's python3 (not another interpreter first on PATH), its headers,
+# NumPy, pybind11, and pytest for the module's tests.
+if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+  set(Python3_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "The Python interpreter the module is built for")
+endif()
+find_package(Python3 QUIET COMPONENTS Interpreter Development.Module)
+if(NOT Python3_Interpreter_FOUND)
+  dovrane_missing("The Python 3 interpreter" python3)
+endif()
+if(NOT Python3_Development.Module_FOUND)
+  dovrane_missing("The Python 3 headers (Python3 Development.Module)" python3-dev)
+endif()
+find_package(Python3 QUIET COMPONENTS NumPy)
+if(NOT Python3_NumPy_FOUND)
+  dovrane_missing("NumPy for ${Python3_EXECUTABLE}" python3-numpy)
+endif()
+dovrane_require_package(pybind11 pybind11-dev CONFIG)
+execute_process(COMMAND ${Python3_EXECUTABLE} -c "import pytest"
+                RESULT_VARIABLE DOVRANE_PYTEST_MISSING OUTPUT_QUIET ERROR_QUIET)
+if(DOVRANE_PYTEST_MISSING)
+  dovrane_missing("pytest for ${Python3_EXECUTABLE}" python3-pytest)
 endif()

@@ -1,57 +1,114 @@
 // Drawing order: page, plot-area background, grid, data (clipped to the plot area), plot-area
-// border, axes, axis labels, title block, legend; later parts lie on earlier ones.
+// border, axes, title block, legend, then every text; later parts lie on earlier ones.
 #include "render/draw.hpp"
 
 #include <cmath>
 #include <numbers>
 
+#include "render/fonts.hpp"
 #include "render/marks.hpp"
 #include "render/style.hpp"
+#include "render/triangle.hpp"
 
 namespace render {
 namespace {
 
 constexpr Rgb kPage{1.0, 1.0, 1.0};
 constexpr Rgb kInk{0.0, 0.0, 0.0};
+constexpr double kDegrees = 180.0;
 
 void useColour(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+void useGrey(cairo_t* cr, double level) { cairo_set_source_rgb(cr, level, level, level); }
 
 // A coordinate on a pixel centre, so that thin straight lines stay sharp in a PNG.
 double crisp(double v) { return std::floor(v) + 0.5; }
 
-void showText(cairo_t* cr, TextKind kind, double s, const std::string& text, double x, double baseline) {
-    useFont(cr, kind, s);
-    cairo_move_to(cr, x, baseline);
-    cairo_show_text(cr, text.c_str());
+void moveTo(cairo_t* cr, Point p) { cairo_move_to(cr, p.x, p.y); }
+void lineTo(cairo_t* cr, Point p) { cairo_line_to(cr, p.x, p.y); }
+
+// The plot area's outline as the current path: the rectangle, or the triangle.
+void plotAreaPath(cairo_t* cr, const Frame& f) {
+    cairo_new_path(cr);
+    if (f.layout.triangle) {
+        const auto& c = *f.layout.triangle;
+        moveTo(cr, c[0]);
+        lineTo(cr, c[1]);
+        lineTo(cr, c[2]);
+        cairo_close_path(cr);
+        return;
+    }
+    const Rect& a = f.layout.plotArea;
+    cairo_rectangle(cr, a.x, a.y, a.width, a.height);
 }
 
-// Baseline that centres a row of the kind's font on y.
-double centredBaseline(const TextBox& row, double y) { return y + (row.ascent - row.descent) / 2; }
+// The clip of the data: the plot area, for a triangle grown by a line's half width, so that
+// data on its sides (a pure binary edge) show whole.
+void clipToPlotArea(cairo_t* cr, const Frame& f) {
+    if (!f.layout.triangle) {
+        plotAreaPath(cr, f);
+        cairo_clip(cr);
+        return;
+    }
+    const auto& c = *f.layout.triangle;
+    const Point centre{(c[0].x + c[1].x + c[2].x) / 3, (c[0].y + c[1].y + c[2].y) / 3};
+    // A corner moves twice the offset out along its bisector when each side moves the offset out.
+    const double grow = style::kSeriesLineWidth * f.scale;
+    cairo_new_path(cr);
+    for (const Point& p : c) {
+        const double dx = p.x - centre.x, dy = p.y - centre.y, d = std::hypot(dx, dy);
+        lineTo(cr, {p.x + dx / d * grow, p.y + dy / d * grow});
+    }
+    cairo_close_path(cr);
+    cairo_clip(cr);
+}
 
-void drawGrid(cairo_t* cr, const Scene& scene, const Frame& f) {
-    const Rect& a = f.layout.plotArea;
-    const Mapping m = f.mapping();
+void gridColour(cairo_t* cr, const Scene& scene, Look look) {
+    if (look == Look::Report) {
+        useGrey(cr, style::kReportGridGrey);
+        return;
+    }
     const Rgb bg = scene.plotAreaBackgroundVisible ? resolve(scene.plotAreaBackground) : kPage;
     const double keep = 1.0 - style::kGridDarkening;
     cairo_set_source_rgb(cr, bg.r * keep, bg.g * keep, bg.b * keep);
+}
+
+void drawGrid(cairo_t* cr, const Frame& f) {
+    const Mapping m = f.mapping();
     cairo_set_line_width(cr, style::kGridWidth * f.scale);
+    if (f.layout.triangle) {
+        const auto& ticks = f.layout.scales[0].ticks;
+        for (int k = 0; k < triangle::kSides; ++k) {
+            for (double t : ticks) {
+                if (t <= 0.0 || t >= 1.0) continue;  // the sides themselves
+                const triangle::Segment g = triangle::gridLine(m, k, t);
+                moveTo(cr, g.from);
+                lineTo(cr, g.to);
+            }
+        }
+        cairo_stroke(cr);
+        return;
+    }
+    const Rect& a = f.layout.plotArea;
     for (double t : f.layout.scales[0].ticks) {
-        const double x = crisp(m.px(t));
+        const double x = crisp(m.at(t, 0).x);
         cairo_move_to(cr, x, a.y);
         cairo_line_to(cr, x, a.bottom());
     }
     for (double t : f.layout.scales[1].ticks) {
-        const double y = crisp(m.py(t));
+        const double y = crisp(m.at(0, t).y);
         cairo_move_to(cr, a.x, y);
         cairo_line_to(cr, a.right(), y);
     }
     cairo_stroke(cr);
 }
 
-void drawSeries(cairo_t* cr, const Series& series, const Mapping& m, double s) {
+bool drawnAt(const Series& s, std::size_t i) { return i < pointCount(s) && isPoint(s.x[i], s.y[i]); }
+
+void drawSeries(cairo_t* cr, const Series& series, const Mapping& m, double s, Look look) {
     const std::size_t n = pointCount(series);
     useColour(cr, resolve(series.colour));
-    if (drawsLine(series.lineStyle)) {
+    const bool line = drawsLine(series.lineStyle);
+    if (line) {
         useLineStyle(cr, series.lineStyle, s);
         cairo_new_path(cr);
         bool joined = false;  // whether the previous point was drawn, so a segment leads here
@@ -60,172 +117,176 @@ void drawSeries(cairo_t* cr, const Series& series, const Mapping& m, double s) {
                 joined = false;
                 continue;
             }
-            const double x = m.px(series.x[i]), y = m.py(series.y[i]);
-            if (joined) cairo_line_to(cr, x, y);
-            else cairo_move_to(cr, x, y);
+            const Point p = m.at(series.x[i], series.y[i]);
+            if (joined) lineTo(cr, p);
+            else moveTo(cr, p);
             joined = true;
         }
         cairo_stroke(cr);
     }
     if (drawsMarker(series.symbol)) {
+        // The report look marks only the points that no segment reaches.
+        const bool onlyLonePoints = look == Look::Report && line;
         cairo_new_path(cr);
         for (std::size_t i = 0; i < n; ++i) {
-            if (isPoint(series.x[i], series.y[i])) addMarker(cr, series.symbol, m.px(series.x[i]), m.py(series.y[i]), s);
+            if (!isPoint(series.x[i], series.y[i])) continue;
+            if (onlyLonePoints && ((i > 0 && drawnAt(series, i - 1)) || drawnAt(series, i + 1))) continue;
+            const Point p = m.at(series.x[i], series.y[i]);
+            addMarker(cr, series.symbol, p.x, p.y, s);
         }
         paintMarkers(cr, series.symbol, s);
     }
 }
 
-void drawHorizontalAxis(cairo_t* cr, const Frame& f, bool visible) {
+void drawRectangularAxes(cairo_t* cr, const Scene& scene, const Frame& f) {
     const double s = f.scale;
     const Rect& a = f.layout.plotArea;
     const Mapping m = f.mapping();
     const double tick = style::kTickLength * s;
-    const TextBox row = rowBox(cr, TextKind::TickLabel, s);
-    double labelTop = a.bottom() + style::kAxisLabelGap * s;
-    if (visible) {
-        useColour(cr, kInk);
-        cairo_set_line_width(cr, style::kAxisLineWidth * s);
+    useColour(cr, kInk);
+    cairo_set_line_width(cr, style::kAxisLineWidth * s);
+    if (scene.axes[0].visible) {
         cairo_move_to(cr, a.x, crisp(a.bottom()));
         cairo_line_to(cr, a.right(), crisp(a.bottom()));
         for (double t : f.layout.scales[0].ticks) {
-            const double x = crisp(m.px(t));
+            const double x = crisp(m.at(t, 0).x);
             cairo_move_to(cr, x, a.bottom());
             cairo_line_to(cr, x, a.bottom() + tick);
         }
-        cairo_stroke(cr);
-        const double baseline = a.bottom() + tick + style::kTickLabelGap * s + row.ascent;
-        const auto& labels = f.layout.scales[0].labels;
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            const double w = measure(cr, TextKind::TickLabel, s, labels[i]).width;
-            showText(cr, TextKind::TickLabel, s, labels[i], m.px(f.layout.scales[0].ticks[i]) - w / 2, baseline);
-        }
-        labelTop = baseline + row.descent + style::kAxisLabelGap * s;
     }
-    if (!f.axisLabel[0].empty()) {
-        useColour(cr, kInk);
-        const TextBox box = measure(cr, TextKind::AxisLabel, s, f.axisLabel[0]);
-        showText(cr, TextKind::AxisLabel, s, f.axisLabel[0], a.x + (a.width - box.width) / 2, labelTop + box.ascent);
-    }
-}
-
-void drawVerticalAxis(cairo_t* cr, const Frame& f, bool visible) {
-    const double s = f.scale;
-    const Rect& a = f.layout.plotArea;
-    const Mapping m = f.mapping();
-    const double tick = style::kTickLength * s;
-    if (visible) {
-        useColour(cr, kInk);
-        cairo_set_line_width(cr, style::kAxisLineWidth * s);
+    if (scene.axes[1].visible) {
         cairo_move_to(cr, crisp(a.x), a.y);
         cairo_line_to(cr, crisp(a.x), a.bottom());
         for (double t : f.layout.scales[1].ticks) {
-            const double y = crisp(m.py(t));
+            const double y = crisp(m.at(0, t).y);
             cairo_move_to(cr, a.x, y);
             cairo_line_to(cr, a.x - tick, y);
         }
-        cairo_stroke(cr);
-        const TextBox row = rowBox(cr, TextKind::TickLabel, s);
-        const double right = a.x - tick - style::kTickLabelGap * s;
-        const auto& labels = f.layout.scales[1].labels;
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            const double w = measure(cr, TextKind::TickLabel, s, labels[i]).width;
-            showText(cr, TextKind::TickLabel, s, labels[i], right - w,
-                     centredBaseline(row, m.py(f.layout.scales[1].ticks[i])));
+    }
+    cairo_stroke(cr);
+}
+
+// Each shown side: its line and a tick at every fraction, continuing the grid line outwards.
+void drawTriangleAxes(cairo_t* cr, const Scene& scene, const Frame& f) {
+    const double s = f.scale;
+    const Mapping m = f.mapping();
+    const double tick = style::kTickLength * s;
+    useColour(cr, kInk);
+    cairo_set_line_width(cr, style::kAxisLineWidth * s);
+    for (int k = 0; k < triangle::kSides; ++k) {
+        if (!triangle::sideShown(scene, k)) continue;
+        const Point d = triangle::kSideGeometry[static_cast<std::size_t>(k)].outward;
+        moveTo(cr, triangle::sidePoint(m, k, 0));
+        lineTo(cr, triangle::sidePoint(m, k, 1));
+        for (double t : f.layout.scales[0].ticks) {
+            const Point p = triangle::sidePoint(m, k, t);
+            moveTo(cr, p);
+            lineTo(cr, {p.x + d.x * tick, p.y + d.y * tick});
         }
     }
-    if (!f.axisLabel[1].empty()) {
-        useColour(cr, kInk);
-        const TextBox box = measure(cr, TextKind::AxisLabel, s, f.axisLabel[1]);
-        // Reads upwards along the left edge, centred on the plot area.
-        cairo_save(cr);
-        cairo_translate(cr, style::kOuterMargin * s + box.ascent, a.y + a.height / 2);
-        cairo_rotate(cr, -std::numbers::pi / 2);
-        showText(cr, TextKind::AxisLabel, s, f.axisLabel[1], -box.width / 2, 0);
-        cairo_restore(cr);
-    }
+    cairo_stroke(cr);
 }
 
-void drawTitle(cairo_t* cr, const Scene& scene, const Frame& f) {
+void drawTitleBlock(cairo_t* cr, const Scene& scene, const Frame& f, Look look) {
+    if (look == Look::Report || !scene.titleBackgroundVisible) return;
     const Rect& b = *f.layout.titleBlock;
-    const double s = f.scale;
-    if (scene.titleBackgroundVisible) {
-        cairo_rectangle(cr, b.x, b.y, b.width, b.height);
-        useColour(cr, resolve(scene.titleBackground));
-        cairo_fill_preserve(cr);
-        useColour(cr, resolve(scene.titleBorder));
-        cairo_set_line_width(cr, style::kTitleBorderWidth * s);
-        cairo_stroke(cr);
-    }
-    useColour(cr, kInk);
-    const TextBox box = measure(cr, TextKind::Title, s, f.title);
-    showText(cr, TextKind::Title, s, f.title, b.x + (b.width - box.width) / 2, centredBaseline(box, b.y + b.height / 2));
+    cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+    useColour(cr, resolve(scene.titleBackground));
+    cairo_fill_preserve(cr);
+    useColour(cr, resolve(scene.titleBorder));
+    cairo_set_line_width(cr, style::kTitleBorderWidth * f.scale);
+    cairo_stroke(cr);
 }
 
-void drawLegend(cairo_t* cr, const Frame& f) {
+void drawLegendBox(cairo_t* cr, const Frame& f, Look look) {
     const Rect& b = *f.layout.legend;
     const double s = f.scale;
     cairo_rectangle(cr, crisp(b.x), crisp(b.y), std::round(b.width), std::round(b.height));
     useColour(cr, kPage);
     cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, style::kLegendBorderGrey, style::kLegendBorderGrey, style::kLegendBorderGrey);
+    useGrey(cr, style::kLegendBorderGrey);
     cairo_set_line_width(cr, style::kLegendBorderWidth * s);
     cairo_stroke(cr);
     const double sample = style::kLegendSample * s;
-    const TextBox row = rowBox(cr, TextKind::Legend, s);
     for (const LegendEntry& e : f.legend) {
         const Series& series = *e.series;
         useColour(cr, resolve(series.colour));
-        if (drawsLine(series.lineStyle)) {
+        const bool line = drawsLine(series.lineStyle);
+        if (line) {
             useLineStyle(cr, series.lineStyle, s);
             cairo_move_to(cr, e.x, e.y);
             cairo_line_to(cr, e.x + sample, e.y);
             cairo_stroke(cr);
         }
-        if (drawsMarker(series.symbol)) {
+        if (drawsMarker(series.symbol) && !(look == Look::Report && line)) {
             cairo_new_path(cr);
             addMarker(cr, series.symbol, e.x + sample / 2, e.y, s);
             paintMarkers(cr, series.symbol, s);
         }
-        useColour(cr, kInk);
-        showText(cr, TextKind::Legend, s, e.text, e.x + sample + style::kLegendSampleGap * s, centredBaseline(row, e.y));
     }
 }
 
 }  // namespace
 
-void drawScene(cairo_t* cr, const Scene& scene, const Frame& f) {
+void paintText(cairo_t* cr, const PlacedText& t) {
+    const Rgb colour = textColour(t.role);
+    useColour(cr, colour);
+    cairo_set_font_face(cr, fontFace(t.bold));
+    cairo_set_font_size(cr, t.fontSize);
+    const double shift = t.anchor == TextAnchor::Start ? 0.0 : t.anchor == TextAnchor::Middle ? t.width / 2 : t.width;
+    cairo_save(cr);
+    cairo_translate(cr, t.at.x, t.at.y);
+    if (t.angle != 0) cairo_rotate(cr, t.angle * std::numbers::pi / kDegrees);
+    cairo_move_to(cr, -shift, 0);
+    cairo_show_text(cr, t.text.c_str());
+    cairo_restore(cr);
+}
+
+Rgb textColour(TextRole role) {
+    if (role == TextRole::Caption) return {style::kCaptionGrey, style::kCaptionGrey, style::kCaptionGrey};
+    return kInk;
+}
+
+void drawShapes(cairo_t* cr, const Scene& scene, const Frame& f, Look look) {
     useUnhintedMetrics(cr);
     useColour(cr, kPage);
     cairo_paint(cr);
 
-    const Rect& a = f.layout.plotArea;
-    if (scene.plotAreaBackgroundVisible) {
-        cairo_rectangle(cr, a.x, a.y, a.width, a.height);
+    if (scene.plotAreaBackgroundVisible && look == Look::Extension) {
+        plotAreaPath(cr, f);
         useColour(cr, resolve(scene.plotAreaBackground));
         cairo_fill(cr);
     }
-    if (scene.gridVisible) drawGrid(cr, scene, f);
+    if (scene.gridVisible) {
+        gridColour(cr, scene, look);
+        drawGrid(cr, f);
+    }
 
     cairo_save(cr);
-    cairo_rectangle(cr, a.x, a.y, a.width, a.height);
-    cairo_clip(cr);
+    clipToPlotArea(cr, f);
     const Mapping m = f.mapping();
     for (const Series& series : scene.series) {
-        if (series.visible) drawSeries(cr, series, m, f.scale);
+        if (series.visible) drawSeries(cr, series, m, f.scale, look);
     }
     cairo_restore(cr);
 
-    if (scene.plotAreaBorderVisible) {
-        cairo_rectangle(cr, a.x, a.y, a.width, a.height);
+    const bool outline = f.layout.triangle ? triangle::frameShown(scene) : scene.plotAreaBorderVisible;
+    if (outline) {
+        plotAreaPath(cr, f);
         useColour(cr, kInk);
         cairo_set_line_width(cr, style::kBorderWidth * f.scale);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
         cairo_stroke(cr);
     }
-    drawHorizontalAxis(cr, f, scene.axes[0].visible);
-    drawVerticalAxis(cr, f, scene.axes[1].visible);
-    if (f.layout.titleBlock) drawTitle(cr, scene, f);
-    if (f.layout.legend) drawLegend(cr, f);
+    if (f.layout.triangle) drawTriangleAxes(cr, scene, f);
+    else drawRectangularAxes(cr, scene, f);
+    if (f.layout.titleBlock) drawTitleBlock(cr, scene, f, look);
+    if (f.layout.legend) drawLegendBox(cr, f, look);
+}
+
+void drawScene(cairo_t* cr, const Scene& scene, const Frame& f, Look look) {
+    drawShapes(cr, scene, f, look);
+    for (const PlacedText& t : f.layout.texts) paintText(cr, t);
 }
 
 }  // namespace render

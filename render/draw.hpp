@@ -6,7 +6,14 @@
 
 namespace render {
 
-// Draws scene on cr, which covers frame.width x frame.height pixels from (0, 0).
-void drawScene(cairo_t* cr, const Scene& scene, const Frame& frame);
+// Draws everything but the texts on cr, which covers frame.width x frame.height px from (0, 0).
+void drawShapes(cairo_t* cr, const Scene& scene, const Frame& frame, Look look);
+// Draws one placed text with cairo.
+void paintText(cairo_t* cr, const PlacedText& text);
+// The shapes, then every text of the frame on top.
+void drawScene(cairo_t* cr, const Scene& scene, const Frame& frame, Look look);
+
+// The colour a text of this role is drawn in.
+Rgb textColour(TextRole role);
 
 }  // namespace render

@@ -6,11 +6,15 @@
 
 #include <cstdlib>
 
+#include "render/fonts.hpp"
+
 namespace render {
 namespace {
 
 void releaseFontCaches() {
-    cairo_debug_reset_static_data();  // drops cairo's font faces, which hold fontconfig's patterns
+    releaseFonts();
+    cairo_debug_reset_static_data();  // drops cairo's font faces, which hold fontconfig's patterns and FreeType's faces
+    releaseFontLibrary();
     FcFini();
 }
 

@@ -1,12 +1,13 @@
-// Layout of a diagram: title block on top, legend outside the plot area (or in a free corner
-// of it), axes with as many ticks as their labels leave room for, plot area in what is left.
+// Layout of a diagram: title block and caption on top, legend outside the plot area (or in a
+// free corner of it), axes with as many ticks as their labels leave room for, plot area in
+// what is left; then every text is placed where all formats draw it.
 #include <algorithm>
 #include <cmath>
 
-#include "render/axis_scale.hpp"
-#include "render/frame.hpp"
+#include "render/layout_parts.hpp"
 #include "render/number_format.hpp"
 #include "render/style.hpp"
+#include "render/tick_labels.hpp"
 
 namespace render {
 namespace {
@@ -14,15 +15,7 @@ namespace {
 constexpr int kMaxTickRefinements = 12;
 constexpr double kNextStep = 1.001;  // just above a step, so the next nice one is taken
 constexpr double kMinPlotSide = 1.0;  // a picture too small for its texts still gets a plot area
-
-enum class LegendPlace { None, Right, Below, Inside };
-
-struct LegendShape {
-    double width = 0, height = 0;
-    std::vector<LegendEntry> entries;  // positions relative to the box's top-left corner
-};
-
-bool showsAxisLabel(const Axis& a) { return a.labelVisible && !trimmed(a.label).empty(); }
+constexpr double kVerticalTextAngle = -90.0;
 
 bool hasPoint(const Series& s) {
     const std::size_t n = pointCount(s);
@@ -35,22 +28,19 @@ bool hasPoint(const Series& s) {
 // A legend entry stands for something drawn and says what it is.
 bool inLegend(const Series& s) { return s.visible && s.legendVisible && !trimmed(s.title).empty() && hasPoint(s); }
 
-DataSpan spanOf(const Scene& scene, int axis) {
-    DataSpan span;
-    for (const Series& s : scene.series) {
-        if (!s.visible) continue;
-        const std::size_t n = pointCount(s);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (isPoint(s.x[i], s.y[i])) span.include(axis == 0 ? s.x[i] : s.y[i]);
-        }
-    }
-    return span;
+bool isRightAngledTernary(const Scene& scene) {
+    return scene.ternary && scene.ternary->form == TernaryForm::RightAngled;
 }
 
-std::vector<std::string> labelsFor(const Axis& axis, const AxisScale& scale) {
+std::string cornerName(const Scene& scene, int corner) {
+    return scene.ternary ? drawableText(trimmed(scene.ternary->components[static_cast<std::size_t>(corner)]))
+                         : std::string();
+}
+
+std::vector<std::string> labelsAsGiven(const std::string& format, const std::vector<double>& ticks) {
     std::vector<std::string> labels;
-    labels.reserve(scale.ticks.size());
-    for (double t : scale.ticks) labels.push_back(drawableText(trimmed(formatNumber(axis.format, t))));
+    labels.reserve(ticks.size());
+    for (double t : ticks) labels.push_back(drawableText(trimmed(formatNumber(format, t))));
     return labels;
 }
 
@@ -58,31 +48,6 @@ double widest(cairo_t* cr, double s, const std::vector<std::string>& labels) {
     double w = 0;
     for (const auto& l : labels) w = std::max(w, measure(cr, TextKind::TickLabel, s, l).width);
     return w;
-}
-
-// The scale with the most ticks whose labels do not crowd each other over length pixels.
-// Labels that repeat (ticks finer than the format shows) also make the ticks coarser.
-AxisScale scaleFitting(cairo_t* cr, double s, const DataSpan& span, const Axis& axis, double length, bool horizontal) {
-    const double gap = style::kTickLabelMinGap * s;
-    double minSpacing = (horizontal ? style::kMinTickSpacingX : style::kMinTickSpacingY) * s;
-    if (!horizontal) minSpacing = std::max(minSpacing, rowBox(cr, TextKind::TickLabel, s).height() + gap);
-    int n = std::max(1, static_cast<int>(length / minSpacing));
-    double minStep = 0;
-    AxisScale scale;
-    for (int k = 0; k < kMaxTickRefinements; ++k) {
-        scale = chooseScale(span, n, minStep);
-        scale.labels = labelsFor(axis, scale);
-        const auto& labels = scale.labels;
-        if (labels.size() < 2) break;
-        const int intervals = static_cast<int>(labels.size()) - 1;
-        const bool crowded = horizontal && axis.visible && widest(cr, s, labels) + gap > length / intervals;
-        const bool repeated = std::adjacent_find(labels.begin(), labels.end()) != labels.end();
-        if (!crowded && !repeated) break;
-        // A coarser step next time: fewer intervals for crowding, a larger step for repeats.
-        if (crowded) n = std::max(1, std::min(n, intervals) - 1);
-        if (repeated) minStep = (scale.ticks[1] - scale.ticks[0]) * kNextStep;
-    }
-    return scale;
 }
 
 LegendShape legendShape(cairo_t* cr, const Scene& scene, double s, double pictureWidth, double maxRowWidth) {
@@ -155,24 +120,107 @@ bool dataMeets(const Scene& scene, const Mapping& m, const Rect& box, double s) 
         if (!series.visible) continue;
         const std::size_t n = pointCount(series);
         bool previous = false;
-        double px = 0, py = 0;
+        Point last;
         for (std::size_t i = 0; i < n; ++i) {
             if (!isPoint(series.x[i], series.y[i])) {
                 previous = false;
                 continue;
             }
-            const double x = m.px(series.x[i]), y = m.py(series.y[i]);
-            if (wide.contains(x, y)) return true;
-            if (previous && series.lineStyle != kLineNone && segmentMeets(px, py, x, y, wide)) return true;
+            const Point p = m.at(series.x[i], series.y[i]);
+            if (wide.contains(p.x, p.y)) return true;
+            if (previous && series.lineStyle != kLineNone && segmentMeets(last.x, last.y, p.x, p.y, wide)) return true;
             previous = true;
-            px = x;
-            py = y;
+            last = p;
         }
     }
     return false;
 }
 
 Rect placed(const LegendShape& shape, double x, double y) { return {x, y, shape.width, shape.height}; }
+
+double tickStepOf(const AxisScale& s) { return s.ticks.size() >= 2 ? s.ticks[1] - s.ticks[0] : 0.0; }
+
+// The spans an x-y layout shows: a right-angled ternary shows whole fractions, 0 to 1.
+DataSpan shownSpan(const Scene& scene, int axis) {
+    if (!isRightAngledTernary(scene)) return spanOf(scene, axis);
+    DataSpan whole;
+    whole.include(0.0);
+    whole.include(1.0);
+    return whole;
+}
+
+// Tick labels, axis labels and (right-angled ternary) corner names of an x-y layout.
+void placeAxisTexts(cairo_t* cr, const Scene& scene, Frame& f, double top) {
+    const double s = f.scale;
+    const Rect& a = f.layout.plotArea;
+    const Mapping m = f.mapping();
+    const double tick = style::kTickLength * s;
+    const double margin = style::kOuterMargin * s;
+    auto& texts = f.layout.texts;
+
+    const TextBox tickRow = rowBox(cr, TextKind::TickLabel, s);
+    double labelTop = a.bottom() + style::kAxisLabelGap * s;
+    if (scene.axes[0].visible) {
+        const double baseline = a.bottom() + tick + style::kTickLabelGap * s + tickRow.ascent;
+        const AxisScale& sx = f.layout.scales[0];
+        for (std::size_t i = 0; i < sx.labels.size(); ++i) {
+            texts.push_back(anchoredText(cr, TextKind::TickLabel, s, sx.labels[i], {m.at(sx.ticks[i], 0).x, baseline},
+                                         TextAnchor::Middle));
+        }
+        labelTop = baseline + tickRow.descent + style::kAxisLabelGap * s;
+    }
+    if (scene.axes[1].visible) {
+        const double right = a.x - tick - style::kTickLabelGap * s;
+        const AxisScale& sy = f.layout.scales[1];
+        for (std::size_t i = 0; i < sy.labels.size(); ++i) {
+            const double y = m.at(0, sy.ticks[i]).y;
+            texts.push_back(anchoredText(cr, TextKind::TickLabel, s, sy.labels[i],
+                                         {right, y + (tickRow.ascent - tickRow.descent) / 2}, TextAnchor::End));
+        }
+    }
+
+    // Corner names of a right-angled ternary: components 2 and 0 under the ends of the
+    // horizontal axis, on the row of its label; component 1 above the top of the vertical axis.
+    const TextBox nameRow = rowBox(cr, TextKind::CornerName, s);
+    const TextBox labelRow = rowBox(cr, TextKind::AxisLabel, s);
+    const double rowMiddle = labelTop + std::max(nameRow.height(), labelRow.height()) / 2;
+    double freeLeft = a.x, freeRight = a.right();
+    const double maxName = style::kLegendMaxTextShare * f.width;
+    // startsAt: the name begins at x (clear of the tick labels left of the corner) instead
+    // of being centred on it.
+    auto nameAt = [&](int corner, double x, double y, bool startsAt) {
+        const std::string name = cornerName(scene, corner);
+        if (name.empty()) return;
+        const std::string text = fitted(cr, TextKind::CornerName, s, name, maxName);
+        const double w = measure(cr, TextKind::CornerName, s, text).width;
+        const double cx = std::clamp(startsAt ? x + w / 2 : x, margin + w / 2, f.width - margin - w / 2);
+        texts.push_back(centredText(cr, TextKind::CornerName, s, text, {cx, y}));
+    };
+    if (isRightAngledTernary(scene) && showsDiagram(scene)) {
+        const std::size_t before = texts.size();
+        nameAt(2, m.at(0, 0).x, rowMiddle, false);
+        if (texts.size() > before) freeLeft = texts.back().box.right() + style::kCornerNameGap * s;
+        const std::size_t middle = texts.size();
+        nameAt(0, m.at(1, 0).x, rowMiddle, false);
+        if (texts.size() > middle) freeRight = texts.back().box.x - style::kCornerNameGap * s;
+        nameAt(1, m.at(0, 1).x, top - style::kCornerNameGap * s - nameRow.height() / 2, true);
+    }
+
+    // Each label runs along its side of the plot area, clear of the corner names, and is
+    // shortened to fit.
+    if (showsAxisLabel(scene.axes[0])) {
+        const double centre = a.x + a.width / 2;
+        const double room = std::max(0.0, 2 * std::min(centre - freeLeft, freeRight - centre));
+        addFittedLabel(cr, texts, TextKind::AxisLabel, s, axisText(scene.axes[0]), std::min(a.width, room),
+                       {centre, labelTop + labelRow.height() / 2}, 0);
+    }
+    if (showsAxisLabel(scene.axes[1])) {
+        // Reads upwards along the left edge, centred on the plot area.
+        const std::string text = fitted(cr, TextKind::AxisLabel, s, axisText(scene.axes[1]), a.height);
+        texts.push_back(anchoredText(cr, TextKind::AxisLabel, s, text, {margin + labelRow.ascent, a.y + a.height / 2},
+                                     TextAnchor::Middle, kVerticalTextAngle));
+    }
+}
 
 // Plot area, scales and axis texts, with room kept for the legend where place says.
 void arrange(cairo_t* cr, const Scene& scene, Frame& f, const LegendShape& legend, LegendPlace place, double top) {
@@ -181,12 +229,17 @@ void arrange(cairo_t* cr, const Scene& scene, Frame& f, const LegendShape& legen
     const double tickRoom = (style::kTickLength + style::kTickLabelGap) * s;
     const double tickHeight = rowBox(cr, TextKind::TickLabel, s).height();
     const double labelRoom = rowBox(cr, TextKind::AxisLabel, s).height() + style::kAxisLabelGap * s;
+    const double nameRoom = rowBox(cr, TextKind::CornerName, s).height() + style::kAxisLabelGap * s;
     const Axis& ax = scene.axes[0];
     const Axis& ay = scene.axes[1];
+    const bool ternary = isRightAngledTernary(scene) && showsDiagram(scene);
+    const bool names = ternary && (!cornerName(scene, 0).empty() || !cornerName(scene, 2).empty());
+    // A right-angled ternary names component 1 above the plot area.
+    if (ternary && !cornerName(scene, 1).empty()) top += rowBox(cr, TextKind::CornerName, s).height() + style::kCornerNameGap * s;
 
     double bottom = margin;
     if (place == LegendPlace::Below) bottom += legend.height + style::kLegendGap * s;
-    if (showsAxisLabel(ax)) bottom += labelRoom;
+    if (showsAxisLabel(ax) || names) bottom += std::max(showsAxisLabel(ax) ? labelRoom : 0.0, names ? nameRoom : 0.0);
     if (ax.visible) bottom += tickRoom + tickHeight;
     // How close the end labels of the horizontal axis may come to the picture's edges or
     // the legend; they are centred on the end ticks and reach past the plot area.
@@ -197,18 +250,21 @@ void arrange(cairo_t* cr, const Scene& scene, Frame& f, const LegendShape& legen
     Rect& area = f.layout.plotArea;
     area.y = top;
     area.height = std::max(kMinPlotSide, f.height - bottom - top);
-    f.layout.scales[1] = scaleFitting(cr, s, spanOf(scene, 1), ay, area.height, false);
+    const double gap = style::kTickLabelMinGap * s;
+    const double minSpacingY = std::max(style::kMinTickSpacingY * s, rowBox(cr, TextKind::TickLabel, s).height() + gap);
+    f.layout.scales[1] = fittedScale(cr, s, shownSpan(scene, 1), ay.format, area.height, minSpacingY, false);
 
     double left = margin;
     if (showsAxisLabel(ay)) left += labelRoom;
     if (ay.visible) left += tickRoom + widest(cr, s, f.layout.scales[1].labels);
     double right = margin + (place == LegendPlace::Right ? legend.width + style::kLegendGap * s : 0.0);
 
-    const DataSpan spanX = spanOf(scene, 0);
+    const DataSpan spanX = shownSpan(scene, 0);
     for (int pass = 0; pass < 2; ++pass) {
         area.x = left;
         area.width = std::max(kMinPlotSide, f.width - left - right);
-        f.layout.scales[0] = scaleFitting(cr, s, spanX, ax, area.width, true);
+        f.layout.scales[0] =
+            fittedScale(cr, s, spanX, ax.format, area.width, style::kMinTickSpacingX * s, ax.visible);
         const auto& labels = f.layout.scales[0].labels;
         if (!ax.visible || labels.empty()) break;
         const double firstHalf = measure(cr, TextKind::TickLabel, s, labels.front()).width / 2;
@@ -220,14 +276,6 @@ void arrange(cairo_t* cr, const Scene& scene, Frame& f, const LegendShape& legen
         right = needRight;
     }
 
-    // Each label runs along its side of the plot area and is shortened to fit it.
-    auto label = [&](const Axis& a, double length) {
-        return showsAxisLabel(a) ? fitted(cr, TextKind::AxisLabel, s, drawableText(trimmed(a.label)), length)
-                                 : std::string();
-    };
-    f.axisLabel[0] = label(ax, area.width);
-    f.axisLabel[1] = label(ay, area.height);
-
     f.layout.legend.reset();
     f.legend.clear();
     if (place == LegendPlace::Right) {
@@ -236,6 +284,8 @@ void arrange(cairo_t* cr, const Scene& scene, Frame& f, const LegendShape& legen
         const double x = std::max(margin, area.x + (area.width - legend.width) / 2);
         f.layout.legend = placed(legend, x, f.height - margin - legend.height);
     }
+    f.layout.texts.clear();
+    placeAxisTexts(cr, scene, f, top);
 }
 
 void adoptLegend(Frame& f, const LegendShape& shape, const Rect& box) {
@@ -247,7 +297,120 @@ void adoptLegend(Frame& f, const LegendShape& shape, const Rect& box) {
     }
 }
 
+// Arranges the diagram part (x-y or triangle) below top, with the legend where it fits.
+void arrangeDiagram(cairo_t* cr, const Scene& scene, Frame& f, const LegendShape& legend, double top) {
+    const double s = f.scale;
+    if (legend.entries.empty()) {
+        if (f.equilateral) arrangeTriangle(cr, scene, f, legend, LegendPlace::None, top);
+        else arrange(cr, scene, f, legend, LegendPlace::None, top);
+        return;
+    }
+    const LegendPlace outside = scene.legendDirection == kLegendHorizontal ? LegendPlace::Below : LegendPlace::Right;
+    if (f.equilateral) {
+        // The corners of the triangle's bounding box hold tick labels and names: the
+        // legend always goes outside.
+        arrangeTriangle(cr, scene, f, legend, outside, top);
+        adoptLegend(f, legend, *f.layout.legend);
+        return;
+    }
+    if (scene.legendDynamicAlignment) {
+        arrange(cr, scene, f, legend, LegendPlace::None, top);
+        const Rect& a = f.layout.plotArea;
+        const double inset = style::kLegendGap * s / 2;
+        const double l = a.x + inset, r = a.right() - inset - legend.width;
+        const double t = a.y + inset, b = a.bottom() - inset - legend.height;
+        const Rect corners[] = {placed(legend, r, t), placed(legend, l, t), placed(legend, r, b), placed(legend, l, b)};
+        const Mapping m = f.mapping();
+        if (r >= l && b >= t) {
+            for (const Rect& c : corners) {
+                if (!dataMeets(scene, m, c, s)) {
+                    adoptLegend(f, legend, c);
+                    return;
+                }
+            }
+        }
+    }
+    arrange(cr, scene, f, legend, outside, top);
+    adoptLegend(f, legend, *f.layout.legend);
+}
+
+// Texts of the title block and the legend, which lie where the layout put their boxes.
+void placeFrameTexts(cairo_t* cr, Frame& f, const std::string& title) {
+    const double s = f.scale;
+    auto& texts = f.layout.texts;
+    if (f.layout.titleBlock) {
+        const Rect& b = *f.layout.titleBlock;
+        texts.insert(texts.begin(), centredText(cr, TextKind::Title, s, title, {b.x + b.width / 2, b.y + b.height / 2}));
+    }
+    const TextBox row = rowBox(cr, TextKind::Legend, s);
+    const double textOffset = (style::kLegendSample + style::kLegendSampleGap) * s;
+    for (const LegendEntry& e : f.legend) {
+        texts.push_back(anchoredText(cr, TextKind::Legend, s, e.text,
+                                     {e.x + textOffset, e.y + (row.ascent - row.descent) / 2}, TextAnchor::Start));
+    }
+}
+
 }  // namespace
+
+bool showsAxisLabel(const Axis& a) { return a.labelVisible && !trimmed(a.label).empty(); }
+
+std::string axisText(const Axis& a) {
+    std::string text = drawableText(trimmed(a.label));
+    const std::string unit = drawableText(trimmed(a.unit));
+    if (!unit.empty()) text += " (" + unit + ")";
+    return text;
+}
+
+DataSpan spanOf(const Scene& scene, int axis) {
+    DataSpan span;
+    for (const Series& s : scene.series) {
+        if (!s.visible) continue;
+        const std::size_t n = pointCount(s);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (isPoint(s.x[i], s.y[i])) span.include(axis == 0 ? s.x[i] : s.y[i]);
+        }
+    }
+    return span;
+}
+
+// Labels that crowd or cannot be told apart make the ticks coarser: fewer intervals for
+// crowding, a larger step for labels that would repeat or round.
+AxisScale fittedScale(cairo_t* cr, double s, const DataSpan& span, const std::string& format, double length,
+                      double minSpacing, bool checkCrowding) {
+    const double gap = style::kTickLabelMinGap * s;
+    int n = std::max(1, static_cast<int>(length / minSpacing));
+    double minStep = 0;
+    AxisScale scale;
+    for (int k = 0; k < kMaxTickRefinements; ++k) {
+        scale = chooseScale(span, n, minStep);
+        const auto readable = tickLabels(format, scale.ticks);
+        scale.labels = readable ? *readable : labelsAsGiven(format, scale.ticks);
+        if (scale.labels.size() < 2) break;
+        const int intervals = static_cast<int>(scale.labels.size()) - 1;
+        const bool crowded = checkCrowding && widest(cr, s, scale.labels) + gap > length / intervals;
+        if (!crowded && readable) break;
+        if (crowded) n = std::max(1, std::min(n, intervals) - 1);
+        if (!readable) minStep = tickStepOf(scale) * kNextStep;
+    }
+    return scale;
+}
+
+void addFittedLabel(cairo_t* cr, std::vector<PlacedText>& texts, TextKind kind, double s, const std::string& text,
+                    double length, Point centre, double angle) {
+    if (text.empty()) return;
+    texts.push_back(centredText(cr, kind, s, fitted(cr, kind, s, text, length), centre, angle));
+}
+
+Rect united(const Rect& a, const Rect& b) {
+    const double x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.right(), b.right()) - x, std::max(a.bottom(), b.bottom()) - y};
+}
+
+bool showsDiagram(const Scene& scene) {
+    if (scene.titleVisible && !trimmed(scene.title).empty()) return true;
+    if (scene.axes[0].visible || scene.axes[1].visible || scene.plotAreaBorderVisible) return true;
+    return std::any_of(scene.series.begin(), scene.series.end(), [](const Series& s) { return s.visible && hasPoint(s); });
+}
 
 void checkSize(Size size) {
     auto ok = [](int side) { return side >= kMinSide && side <= kMaxSide; };
@@ -263,48 +426,39 @@ Frame computeFrame(cairo_t* cr, const Scene& scene, Size size) {
     Frame f;
     f.width = size.width;
     f.height = size.height;
+    f.equilateral = isEquilateral(scene);
     f.scale = std::max(style::kMinScale,
                        std::min(size.width / style::kReferenceWidth, size.height / style::kReferenceHeight));
     const double s = f.scale;
     const double margin = style::kOuterMargin * s;
+    const double textWidth = f.width - 2 * (margin + style::kTitlePadX * s);
 
     double top = margin;
-    const std::string title = drawableText(trimmed(scene.title));
+    std::string title = drawableText(trimmed(scene.title));
     if (scene.titleVisible && !title.empty()) {
-        f.title = fitted(cr, TextKind::Title, s, title, f.width - 2 * (margin + style::kTitlePadX * s));
-        const TextBox box = measure(cr, TextKind::Title, s, f.title);
+        title = fitted(cr, TextKind::Title, s, title, textWidth);
+        const TextBox box = measure(cr, TextKind::Title, s, title);
         const double w = box.width + 2 * style::kTitlePadX * s;
         const double h = box.height() + 2 * style::kTitlePadY * s;
         f.layout.titleBlock = Rect{(f.width - w) / 2, margin, w, h};
         top = f.layout.titleBlock->bottom() + style::kTitleGap * s;
     }
+    std::optional<PlacedText> caption;
+    const std::string captionText = drawableText(trimmed(scene.caption));
+    if (!captionText.empty() && showsDiagram(scene)) {
+        const double captionTop = f.layout.titleBlock ? f.layout.titleBlock->bottom() + style::kCaptionGap * s : margin;
+        const TextBox row = rowBox(cr, TextKind::Caption, s);
+        caption = centredText(cr, TextKind::Caption, s, fitted(cr, TextKind::Caption, s, captionText, textWidth),
+                              {f.width / 2.0, captionTop + row.height() / 2});
+        f.layout.caption = caption->box;
+        top = captionTop + row.height() + style::kTitleGap * s;
+    }
 
     const LegendShape legend =
         scene.legendVisible ? legendShape(cr, scene, s, f.width, f.width - 2 * margin) : LegendShape{};
-    if (legend.entries.empty()) {
-        arrange(cr, scene, f, legend, LegendPlace::None, top);
-        return f;
-    }
-    const LegendPlace outside = scene.legendDirection == kLegendHorizontal ? LegendPlace::Below : LegendPlace::Right;
-    if (scene.legendDynamicAlignment) {
-        arrange(cr, scene, f, legend, LegendPlace::None, top);
-        const Rect& a = f.layout.plotArea;
-        const double inset = style::kLegendGap * s / 2;
-        const double l = a.x + inset, r = a.right() - inset - legend.width;
-        const double t = a.y + inset, b = a.bottom() - inset - legend.height;
-        const Rect corners[] = {placed(legend, r, t), placed(legend, l, t), placed(legend, r, b), placed(legend, l, b)};
-        const Mapping m = f.mapping();
-        if (r >= l && b >= t) {
-            for (const Rect& c : corners) {
-                if (!dataMeets(scene, m, c, s)) {
-                    adoptLegend(f, legend, c);
-                    return f;
-                }
-            }
-        }
-    }
-    arrange(cr, scene, f, legend, outside, top);
-    adoptLegend(f, legend, *f.layout.legend);
+    arrangeDiagram(cr, scene, f, legend, top);
+    if (caption) f.layout.texts.insert(f.layout.texts.begin(), *caption);
+    placeFrameTexts(cr, f, title);
     return f;
 }
 

@@ -3,7 +3,9 @@
 // of where the numbers come from; whoever fills it passes the values as it was given them,
 // and the renderer decides how they look (number meanings: see the constants below and
 // docs/render.md).
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,8 +17,15 @@ namespace render {
 struct Colour { std::variant<std::uint32_t, std::string> value; };
 
 // format: a printf-style conversion for one double ("%4.2f", "%g", "%.1f K"); a format
-// that is not exactly one floating or integer conversion falls back to "%g".
-struct Axis { std::string label; bool labelVisible = false; bool visible = false; std::string format = "%g"; /* printf-style */ };
+// that is not exactly one floating or integer conversion falls back to "%g". A plain
+// fixed-point format ("%4.2f") sets the most decimals the tick labels show; the tick spacing
+// decides how many of them a label needs (docs/render.md, Tick labels).
+// unit: the host's unit of the axis quantity ("°C", "kPa"), shown after the label in
+// parentheses when the label is shown; empty for none.
+struct Axis {
+  std::string label; bool labelVisible = false; bool visible = false; std::string format = "%g";
+  std::string unit;
+};
 
 // Marker drawn at every point of a series (Series::symbol).
 inline constexpr int kSymbolNone = 0;             // no marker: line only
@@ -49,6 +58,21 @@ struct Series {
   std::vector<double> x, y;   // -32767 in either coordinate = no point: a gap in the line
 };
 
+// How a ternary diagram is drawn (Ternary::form).
+enum class TernaryForm {
+  Equilateral,  // an equilateral triangle, a grid line and a labelled side for each fraction
+  RightAngled,  // the plain x-y axes from 0 to 1, the hypotenuse as the series draw it
+};
+
+// A scene whose series are ternary compositions: x is the fraction of components[0], y that
+// of components[1], and the third fraction is what is left. The host that knows the
+// diagram is ternary says so; without it a scene is a plain x-y diagram.
+struct Ternary {
+  std::array<std::string, 3> components;  // names at the corners: where x = 1, where y = 1, where both are 0
+  std::string thirdLabel;                 // label of the third fraction's side ("x Benzene"); equilateral form only
+  TernaryForm form = TernaryForm::Equilateral;
+};
+
 // Placement: the title block is centred at the top and the legend sits outside the plot
 // area (right of it when vertical, below the axis label when horizontal), so it never hides
 // data; with legendDynamicAlignment the legend moves into a corner of the plot area that
@@ -63,6 +87,11 @@ struct Scene {
   bool gridVisible = false;
   Axis axes[2];                 // 0 horizontal, 1 vertical
   std::vector<Series> series;   // drawn in this order
+
+  // The host's own presentation around what the extension set; drawn only when the picture
+  // shows a diagram (a reset plot stays blank).
+  std::string caption;             // one line under the title: "Ethanol – Water · NRTL · 101.325 kPa · mole fractions"
+  std::optional<Ternary> ternary;  // set for a ternary diagram
 };
 
 // The host's empty value: a coordinate holding it is no point, and the line breaks there.

@@ -13,12 +13,16 @@ inline constexpr double kTitleFontSize = 18.0;
 inline constexpr double kAxisLabelFontSize = 14.0;
 inline constexpr double kTickLabelFontSize = 12.0;
 inline constexpr double kLegendFontSize = 12.0;
+inline constexpr double kCaptionFontSize = 13.0;
+inline constexpr double kCornerNameFontSize = 14.0;  // bold
+inline constexpr double kCaptionGrey = 0.2;           // caption text, a shade lighter than the title
 
 inline constexpr double kOuterMargin = 14.0;       // between the picture's edge and anything drawn
 inline constexpr double kTitlePadX = 16.0;         // inside the title block
 inline constexpr double kTitlePadY = 6.0;
 inline constexpr double kTitleGap = 12.0;          // title block to plot area
 inline constexpr double kTitleBorderWidth = 1.5;
+inline constexpr double kCaptionGap = 6.0;         // title block to caption
 
 inline constexpr double kTickLength = 5.0;
 inline constexpr double kTickLabelGap = 4.0;       // tick end to its label
@@ -47,6 +51,16 @@ inline constexpr double kLegendColumnGap = 18.0;   // between entries of a horiz
 inline constexpr double kLegendBorderWidth = 0.8;
 inline constexpr double kLegendMaxTextShare = 0.3; // longest legend title, as a share of the picture width
 inline constexpr double kLegendBorderGrey = 0.45;
+
+// Ternary diagrams.
+inline constexpr double kTernaryMinTickSpacing = 36.0;  // along a side of the equilateral triangle
+inline constexpr double kCornerNameGap = 6.0;           // triangle corner (or end tick label) to the name
+// Sine and cosine of the 60 degrees of an equilateral triangle.
+inline constexpr double kSin60 = 0.86602540378443864676;
+inline constexpr double kCos60 = 0.5;
+
+// The report look.
+inline constexpr double kReportGridGrey = 0.85;    // on the white plot area
 
 // Axis ranges.
 inline constexpr double kRangePadding = 0.03;      // share of the data span added on each side

@@ -1,19 +1,14 @@
 #include "render/text.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "render/fonts.hpp"
 #include "render/style.hpp"
 
 namespace render {
 namespace {
-
-double fontSize(TextKind kind) {
-    switch (kind) {
-        case TextKind::Title: return style::kTitleFontSize;
-        case TextKind::AxisLabel: return style::kAxisLabelFontSize;
-        case TextKind::TickLabel: return style::kTickLabelFontSize;
-        case TextKind::Legend: return style::kLegendFontSize;
-    }
-    return style::kTickLabelFontSize;
-}
 
 constexpr const char* kEllipsis = "\xE2\x80\xA6";
 constexpr unsigned char kAsciiSpace = 0x20;
@@ -47,9 +42,22 @@ void appendLatin1(std::string& out, unsigned char b) {
 
 }  // namespace
 
+double fontSize(TextKind kind) {
+    switch (kind) {
+        case TextKind::Title: return style::kTitleFontSize;
+        case TextKind::Caption: return style::kCaptionFontSize;
+        case TextKind::AxisLabel: return style::kAxisLabelFontSize;
+        case TextKind::TickLabel: return style::kTickLabelFontSize;
+        case TextKind::Legend: return style::kLegendFontSize;
+        case TextKind::CornerName: return style::kCornerNameFontSize;
+    }
+    return style::kTickLabelFontSize;
+}
+
+bool isBold(TextKind kind) { return kind == TextKind::Title || kind == TextKind::CornerName; }
+
 void useFont(cairo_t* cr, TextKind kind, double scale) {
-    cairo_select_font_face(cr, style::kFontFamily, CAIRO_FONT_SLANT_NORMAL,
-                           kind == TextKind::Title ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_face(cr, fontFace(isBold(kind)));
     cairo_set_font_size(cr, fontSize(kind) * scale);
 }
 
@@ -109,6 +117,58 @@ std::string trimmed(const std::string& text) {
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
+}
+
+namespace {
+
+constexpr double kDegrees = 180.0;
+
+// Bounds of the rectangle [left, left + width] x [top, top + height] turned by angle
+// degrees clockwise about pivot.
+Rect turnedBounds(double left, double top, double width, double height, Point pivot, double angle) {
+    if (angle == 0) return {left, top, width, height};
+    const double a = angle * std::numbers::pi / kDegrees;
+    const double c = std::cos(a), s = std::sin(a);
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (double x : {left, left + width}) {
+        for (double y : {top, top + height}) {
+            const double dx = x - pivot.x, dy = y - pivot.y;
+            const double tx = pivot.x + dx * c - dy * s, ty = pivot.y + dx * s + dy * c;
+            x0 = std::min(x0, tx), x1 = std::max(x1, tx);
+            y0 = std::min(y0, ty), y1 = std::max(y1, ty);
+        }
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+PlacedText anchoredText(cairo_t* cr, TextKind kind, double scale, std::string text, Point at, TextAnchor anchor,
+                        double angle) {
+    const TextBox box = measure(cr, kind, scale, text);
+    PlacedText t;
+    t.text = std::move(text);
+    t.role = kind;
+    t.at = at;
+    t.anchor = anchor;
+    t.angle = angle;
+    t.fontSize = fontSize(kind) * scale;
+    t.bold = isBold(kind);
+    t.width = box.width;
+    t.ascent = box.ascent;
+    t.descent = box.descent;
+    const double shift = anchor == TextAnchor::Start ? 0.0 : anchor == TextAnchor::Middle ? box.width / 2 : box.width;
+    t.box = turnedBounds(at.x - shift, at.y - box.ascent, box.width, box.height(), at, angle);
+    return t;
+}
+
+PlacedText centredText(cairo_t* cr, TextKind kind, double scale, std::string text, Point centre, double angle) {
+    const TextBox row = rowBox(cr, kind, scale);
+    // The baseline lies (ascent - descent) / 2 below the row's middle, in the text's own frame.
+    const double down = (row.ascent - row.descent) / 2;
+    const double a = angle * std::numbers::pi / kDegrees;
+    const Point at{centre.x - down * std::sin(a), centre.y + down * std::cos(a)};
+    return anchoredText(cr, kind, scale, std::move(text), at, TextAnchor::Middle, angle);
 }
 
 void useUnhintedMetrics(cairo_t* cr) {

@@ -5,9 +5,16 @@
 
 #include <string>
 
+#include "render/renderer.hpp"
+
 namespace render {
 
-enum class TextKind { Title, AxisLabel, TickLabel, Legend };
+// The kinds of text are the roles a placed text has.
+using TextKind = TextRole;
+
+// Font size (px at 800 x 600) and weight of a kind.
+double fontSize(TextKind kind);
+bool isBold(TextKind kind);
 
 struct TextBox {
     double width = 0, ascent = 0, descent = 0;
@@ -28,6 +35,14 @@ std::string drawableText(const std::string& text);
 std::string fitted(cairo_t* cr, TextKind kind, double scale, const std::string& text, double maxWidth);
 // Text without leading and trailing blanks (printf widths pad numbers with them).
 std::string trimmed(const std::string& text);
+
+// The kind's text with the anchor point of its baseline at `at`, turned by angle degrees
+// clockwise about it.
+PlacedText anchoredText(cairo_t* cr, TextKind kind, double scale, std::string text, Point at, TextAnchor anchor,
+                        double angle = 0);
+// The kind's text centred on `centre` (middle of its advance width and of its row box),
+// turned by angle degrees clockwise about it.
+PlacedText centredText(cairo_t* cr, TextKind kind, double scale, std::string text, Point centre, double angle = 0);
 
 // Font options that make text metrics the same on every surface (no hinting).
 void useUnhintedMetrics(cairo_t* cr);

@@ -14,5 +14,5 @@ fi
 out="$root/out/ethanol-water-txy"
 "$root/build/bin/dovrane" plot --package default --components Ethanol,Water --diagram txy \
   --pressure 101.325 --out "$out"
-echo "The diagram is in $out/plot.png (and plot.svg; the table in table.csv, a summary in plot.json)."
+echo "The diagram is in $out/plot.png (and plot.svg; the table in table.csv, the record in plot.json)."
 echo "For the view in a browser: $0 serve   (then open http://127.0.0.1:8080/)"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Every test: installs what is missing, builds, runs the unit and integration tests
-# under CTest, then the same tests built with the address and undefined-behaviour
+# under CTest (the Python module's pytest suite among them), then the installed tree
+# (scripts/test-install.sh: a temporary prefix, the consumer examples, the Debian
+# package), then the same tests built with the address and undefined-behaviour
 # sanitizers, then the browser tests of the web view in headless Chromium. Each part
-# that runs must pass; a part left out on purpose (DOVRANE_SANITIZER_TESTS=0,
-# DOVRANE_BROWSER_TESTS=0) is said so, and a part that cannot run fails the whole.
+# that runs must pass; a part left out on purpose (DOVRANE_INSTALL_TESTS=0,
+# DOVRANE_SANITIZER_TESTS=0, DOVRANE_BROWSER_TESTS=0) is said so, and a part that cannot
+# run fails the whole.
 # DOVRANE_JOBS sets the parallel build and test jobs (all processors by default).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -16,6 +19,12 @@ export DOVRANE_REGISTRY="$root/build/test-registry.json"
 
 "$root/scripts/build.sh"
 (cd "$root/build" && ctest --output-on-failure -j "$DOVRANE_JOBS")
+
+if [ "${DOVRANE_INSTALL_TESTS:-1}" = 1 ]; then
+  bash "$root/scripts/test-install.sh" "$root/build"
+else
+  echo "run-tests: the install tests are left out (DOVRANE_INSTALL_TESTS=$DOVRANE_INSTALL_TESTS)" >&2
+fi
 
 if [ "${DOVRANE_SANITIZER_TESTS:-1}" = 1 ]; then
   DOVRANE_BUILD_DIR="$root/build-sanitize" DOVRANE_BUILD_TYPE=Debug \

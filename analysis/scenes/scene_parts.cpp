@@ -15,8 +15,8 @@ render::Scene frame(const std::string& title, const std::string& horizontal, con
     s.legendDirection = render::kLegendVertical;
     s.gridVisible = true;
     s.plotAreaBorderVisible = true;
-    s.axes[0] = {horizontal, true, true, format};
-    s.axes[1] = {vertical, true, true, format};
+    s.axes[0] = {horizontal, true, true, format, {}};
+    s.axes[1] = {vertical, true, true, format, {}};
     return s;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/database/component_database.hpp"
+#include "engine/database/data_root.hpp"
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -111,14 +112,6 @@ Component readComponent(const CsvTable& t, const ComponentColumns& k, std::size_
     if (!(c.tc > 0) || !(c.pc > 0) || !(c.molarMass > 0))
         t.fail(r, fmt::format("component \"{}\" needs positive MW, Tc and Pc", c.displayName));
     return c;
-}
-
-std::string executableFolder() {
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (n <= 0) return ".";
-    buffer[n] = '\0';
-    return fs::path(buffer).parent_path().string();
 }
 
 std::uint64_t pairKey(std::size_t i, std::size_t j) {
@@ -327,9 +320,7 @@ std::shared_ptr<const ComponentDatabase> ComponentDatabase::withParameters(
 }
 
 std::string ComponentDatabase::defaultDataFolder() {
-    if (const char* dir = std::getenv("DOVRANE_DATA_DIR"); dir && *dir)
-        return (fs::path(dir) / "data" / "thermo").string();
-    return (fs::path(executableFolder()) / "data" / "thermo").string();
+    return (dataRoot() / "data" / "thermo").string();
 }
 
 std::vector<std::string> ComponentDatabase::userParameterFilesFromEnvironment() {

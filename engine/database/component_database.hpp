@@ -84,8 +84,8 @@ public:
     // given its own parameter files puts them on (withParameters), so that its files
     // replace the environment's instead of clashing with them.
     static std::shared_ptr<const ComponentDatabase> installed();
-    // $DOVRANE_DATA_DIR/data/thermo if the variable is set, otherwise data/thermo beside
-    // the running executable.
+    // data/thermo under dataRoot() (database/data_root.hpp): $DOVRANE_DATA_DIR, beside the
+    // program or library in a build tree, share/dovrane under the install prefix.
     static std::string defaultDataFolder();
     // The files of DOVRANE_PARAMETERS, a list separated by ':' (empty entries skipped).
     static std::vector<std::string> userParameterFilesFromEnvironment();

@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kRegistryVariable = "DOVRANE_REGISTRY";
 constexpr const char* kLibraryName = "libtarvik.so";
+constexpr const char* kInstalledLibraryFolder = "lib/dovrane";
 
 // The members of the extension's dispatch interface the host calls, by name.
 constexpr const char* kInitialize = "Initialize";
@@ -121,6 +122,9 @@ fs::path installedExtensionLibrary() {
         const auto data = fs::path(dir) / kLibraryName;
         if (fs::exists(data, ec)) return data;
     }
+    // The install rules put the extension into <prefix>/lib/dovrane, the program being in <prefix>/bin.
+    const auto installed = executableFolder().parent_path() / kInstalledLibraryFolder / kLibraryName;
+    if (fs::exists(installed, ec)) return installed;
     return beside;
 }
 

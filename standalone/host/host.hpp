@@ -132,7 +132,8 @@ private:
 // that cannot be written says so and why).
 bool registerExtension(const std::filesystem::path& library, const std::filesystem::path& registryFile, std::string& why);
 bool unregisterExtension(const std::filesystem::path& library, const std::filesystem::path& registryFile, std::string& why);
-// libtarvik.so beside the running program (or in $DOVRANE_DATA_DIR).
+// libtarvik.so beside the running program, else in $DOVRANE_DATA_DIR, else (an installed program)
+// in <prefix>/lib/dovrane.
 std::filesystem::path installedExtensionLibrary();
 
 }  // namespace standalone

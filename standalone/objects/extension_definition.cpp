@@ -45,6 +45,18 @@ ValueRule ruleOf(const json& v, const VariableDefinition& var) {
     return rule;
 }
 
+ChoiceRule choicesOf(const json& v, const VariableDefinition& var) {
+    ChoiceRule rule;
+    if (!v.contains("choicesFrom")) return rule;
+    rule.from = v.at("choicesFrom").get<std::vector<std::string>>();
+    rule.refusal = v.value("refusal", "");
+    if (rule.empty()) return rule;
+    if (var.kind != VariableKind::Text || var.user != UserAccess::Edit)
+        throw std::runtime_error("variable '" + var.tag + "' has choices but is not a text field the user edits");
+    if (rule.refusal.empty()) throw std::runtime_error("variable '" + var.tag + "' has choices without their \"refusal\"");
+    return rule;
+}
+
 std::vector<std::string> names(const json& j, const char* field) {
     std::vector<std::string> out;
     if (!j.contains(field)) return out;
@@ -105,6 +117,7 @@ ExtensionDefinition ExtensionDefinition::load(const std::filesystem::path& file)
             }
             var.label = v.value("label", "");
             var.rule = ruleOf(v, var);
+            var.choices = choicesOf(v, var);
             d.variables.push_back(std::move(var));
         }
         d.views = names(j, "views");
@@ -123,7 +136,12 @@ ExtensionDefinition ExtensionDefinition::load(const std::filesystem::path& file)
 std::filesystem::path ExtensionDefinition::defaultFile() {
     const std::filesystem::path relative = std::filesystem::path("data") / "extension" / "dovrane.json";
     if (const char* dir = std::getenv("DOVRANE_DATA_DIR"); dir && *dir) return std::filesystem::path(dir) / relative;
-    return executableFolder() / relative;
+    // A build tree keeps data/ beside the programs; the install rules put it under
+    // <prefix>/share/dovrane, the program being in <prefix>/bin.
+    const std::filesystem::path beside = executableFolder() / relative;
+    const std::filesystem::path installed = executableFolder().parent_path() / "share" / "dovrane" / relative;
+    std::error_code ec;
+    return !std::filesystem::exists(beside, ec) && std::filesystem::exists(installed, ec) ? installed : beside;
 }
 
 const VariableDefinition* ExtensionDefinition::find(const std::string& tag) const {

@@ -1,5 +1,9 @@
 // The `dovrane` tool as a user runs it: a child process with its own registry file.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
@@ -62,7 +66,9 @@ TEST_F(ToolTest, MainJobDrawsTheEthanolWaterTxyDiagram) {
     EXPECT_NE(readFile(out / "plot.svg").find("<svg"), std::string::npos);
     const auto rows = csvRows(readFile(out / "table.csv"));
     ASSERT_EQ(rows.size(), 52u);  // labels + 51 points
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"x Ethanol (mole)", "Bubble Point T", "Dew Point T", "Encountered errors"}));
+    // The extension's column labels with the host's units.
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"x Ethanol (mole) [mol/mol]", "Bubble Point T [°C]", "Dew Point T [°C]",
+                                                 "Encountered errors"}));
     // Physics: the pure components boil at their normal boiling points, the azeotrope is
     // the lowest point, and the dew curve never lies below the bubble curve (the values:
     // tests/reference/saturation_points.csv).
@@ -95,8 +101,14 @@ TEST_F(ToolTest, ATernaryLiquidLiquidDiagramIsDrawn) {
     ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
     const auto rows = csvRows(readFile(temp / "lle" / "table.csv"));
     ASSERT_GT(rows.size(), 3u);
-    EXPECT_EQ(rows[0][2], "1st PhaseWater");
+    EXPECT_EQ(rows[0][2], "1st PhaseWater [mol/mol]");
     EXPECT_TRUE(fs::exists(temp / "lle" / "plot.png"));
+    // The picture names the three components at the triangle's corners, as text.
+    const std::string svg = readFile(temp / "lle" / "plot.svg");
+    for (const char* name : {"Water", "Ethanol", "Benzene"}) {
+        EXPECT_NE(svg.find(std::string("font-weight=\"bold\" text-anchor=\"middle\">") + name + "</text>"), std::string::npos)
+            << name;
+    }
 }
 
 struct BadPlot {
@@ -185,7 +197,7 @@ TEST_F(ToolTest, AReportAndASavedCaseAreDrawnAgain) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto rows = csvRows(readFile(temp / "again" / "table.csv"));
     ASSERT_EQ(rows.size(), 12u);
-    EXPECT_EQ(rows[0][1], "Bubble Point P");
+    EXPECT_EQ(rows[0][1], "Bubble Point P [kPa]");
     EXPECT_NE(readFile(temp / "report.txt").find("Bubble Point P"), std::string::npos);
 }
 
@@ -237,6 +249,30 @@ TEST_F(ToolTest, EveryCommandsUsageErrorsNameTheCommand) {
         EXPECT_EQ(r.err.rfind(c.prefix, 0), 0u) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
+}
+
+// A port taken by another listener, even one that offers to share it (as a server that
+// sets SO_REUSEPORT does), is never shared: the second server would answer half the
+// requests with its own state.
+TEST_F(ToolTest, ServingOnAPortInUseFailsAndSaysSo) {
+    const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int yes = 1;
+    ::setsockopt(taken, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    ::setsockopt(taken, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(taken, 4), 0);
+    socklen_t length = sizeof a;
+    ::getsockname(taken, reinterpret_cast<sockaddr*>(&a), &length);
+    const std::string port = std::to_string(ntohs(a.sin_port));
+    const ToolResult r = tool({"serve", "--port", port});
+    ::close(taken);
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string said = "dovrane serve: port " + port + " is already in use\n";
+    ASSERT_GE(r.err.size(), said.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - said.size()), said) << r.err;  // after the host's one-time notices
 }
 
 TEST_F(ToolTest, HelpOfACommandIsItsOwnHelp) {

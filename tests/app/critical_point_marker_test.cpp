@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tool_runner.hpp"
@@ -62,6 +63,11 @@ TEST_F(CriticalPointMarker, TxyOfAnEquationOfStateMarksBothCriticalPoints) {
         << r.out;
     EXPECT_EQ(r.out.find("Azeotrope"), std::string::npos) << r.out;
     EXPECT_NE(readFile(temp / "txy" / "plot.svg").find("Critical point"), std::string::npos);
+    const auto record = nlohmann::json::parse(readFile(temp / "txy" / "plot.json"));
+    ASSERT_EQ(record.at("criticalPoints").size(), 2u);
+    EXPECT_NEAR(record["criticalPoints"][0]["molarFractions"][0].get<double>(), 0.1336, 1e-4);
+    EXPECT_NEAR(record["criticalPoints"][0]["temperature"].get<double>(), 143.11, 0.01);
+    EXPECT_DOUBLE_EQ(record["criticalPoints"][0]["pressure"].get<double>(), 5000.0);
     // The rows beside each critical composition hold a value within 0.1 K of it.
     const struct {
         double x, t;
@@ -99,6 +105,7 @@ TEST_F(CriticalPointMarker, AnActivityModelHasNone) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.find("Critical point"), std::string::npos) << r.out;
     EXPECT_EQ(readFile(temp / "txy" / "plot.svg").find("Critical point"), std::string::npos);
+    EXPECT_TRUE(nlohmann::json::parse(readFile(temp / "txy" / "plot.json")).at("criticalPoints").empty());
 }
 
 }  // namespace

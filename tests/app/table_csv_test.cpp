@@ -34,6 +34,18 @@ TEST(TableCsv, XyTableUsesOnlyTheLabelsOfItsColumnsAndShorterErrorLists) {
     EXPECT_EQ(app::tableCsv(labels, rows, errors), "x A (mass),y A (mass),Encountered errors\n0,0,\n0.1,0.3,\n0.2,0.45,\n");
 }
 
+// Units follow the labels they belong to; a column without one (or beyond the list) keeps
+// its bare label, and a label that needs quoting is quoted with its unit.
+TEST(TableCsv, UnitsInTheHeader) {
+    const auto labels = com::Array::fromStrings({"x Ethanol (mole)", "Bubble Point T", "Dew, Point T"});
+    const auto rows = table({{0, 100, 100}});
+    const auto errors = com::Array::fromStrings({""});
+    EXPECT_EQ(app::tableCsv(labels, rows, errors, {"mol/mol", "\u00b0C", "\u00b0C"}),
+              "x Ethanol (mole) [mol/mol],Bubble Point T [\u00b0C],\"Dew, Point T [\u00b0C]\",Encountered errors\n0,100,100,\n");
+    EXPECT_EQ(app::tableCsv(labels, rows, errors, {"mol/mol", ""}),
+              "x Ethanol (mole) [mol/mol],Bubble Point T,\"Dew, Point T\",Encountered errors\n0,100,100,\n");
+}
+
 TEST(TableCsv, FieldsAreQuotedAndNumbersReadBackExactly) {
     EXPECT_EQ(app::csvField("1st Phase, water"), "\"1st Phase, water\"");
     EXPECT_EQ(app::csvField("say \"hi\""), "\"say \"\"hi\"\"\"");

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -36,20 +38,40 @@ Picture::Picture(const std::vector<unsigned char>& png) {
         cairo_surface_destroy(s);
         throw std::runtime_error("not a PNG");
     }
-    cairo_surface_flush(s);
-    width_ = cairo_image_surface_get_width(s);
-    height_ = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
+    *this = Picture(s);
+    cairo_surface_destroy(s);
+}
+
+Picture::Picture(cairo_surface_t* image) {
+    cairo_surface_flush(image);
+    const bool alpha = cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32;
+    width_ = cairo_image_surface_get_width(image);
+    height_ = cairo_image_surface_get_height(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
     pixels_.reserve(static_cast<std::size_t>(width_) * height_);
     for (int y = 0; y < height_; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < width_; ++x) {
-            const std::uint32_t v = row[x];  // native-endian 0xAARRGGBB (RGB24: top byte unused)
-            pixels_.push_back({((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0});
+            const std::uint32_t v = row[x];  // native-endian 0xAARRGGBB, premultiplied (RGB24: top byte unused)
+            const double a = alpha ? ((v >> 24) & 0xFF) / 255.0 : 1.0;
+            auto channel = [&](int shift) { return ((v >> shift) & 0xFF) / 255.0 + (1.0 - a); };
+            pixels_.push_back({channel(16), channel(8), channel(0)});
         }
     }
-    cairo_surface_destroy(s);
+}
+
+double differingShare(const Picture& a, const Picture& b, double tolerance) {
+    if (a.width() != b.width() || a.height() != b.height()) return 1.0;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const Pixel p = a.at(x, y), q = b.at(x, y);
+            const double d = std::max({std::fabs(p.r - q.r), std::fabs(p.g - q.g), std::fabs(p.b - q.b)});
+            if (d > tolerance) ++differing;
+        }
+    }
+    return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
 }
 
 int Picture::count(const std::function<bool(int, int)>& where, const std::function<bool(Pixel)>& what) const {

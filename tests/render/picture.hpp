@@ -1,6 +1,8 @@
 #pragma once
 // A rendered PNG decoded back into pixels, to look at it as a person would: which colours
 // appear where.
+#include <cairo.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@ class Picture {
 public:
     // Decodes PNG bytes with cairo; throws std::runtime_error when they are no PNG.
     explicit Picture(const std::vector<unsigned char>& png);
+    // The pixels of an RGB24 or ARGB32 image surface (on white where it is transparent).
+    explicit Picture(cairo_surface_t* image);
     int width() const { return width_; }
     int height() const { return height_; }
     Pixel at(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
@@ -29,6 +33,10 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<Pixel> pixels_;
 };
+
+// The share of pixels (0..1) in which a and b, of the same size, differ by more than
+// tolerance (0..1) in some channel; 1 when their sizes differ.
+double differingShare(const Picture& a, const Picture& b, double tolerance);
 
 // Colour classes with room for antialiasing, but not for a blend with the background.
 bool isBlue(Pixel p);

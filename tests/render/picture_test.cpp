@@ -19,13 +19,14 @@ struct Rendered {
     Picture picture;
 };
 
-Rendered rendered(const Scene& scene, const std::string& sample, Size size = {}) {
-    const auto png = toPng(scene, size);
+Rendered rendered(const Scene& scene, const std::string& sample, PictureOptions options = {}) {
+    const auto png = toPng(scene, options);
     testing::keepSample(sample + ".png", png);
-    testing::keepSample(sample + ".svg", toSvg(scene, size));
-    return {layout(scene, size), Picture(png)};
+    testing::keepSample(sample + ".svg", toSvg(scene, options));
+    return {layout(scene, options.size), Picture(png)};
 }
 
+// Picture coordinates of an x-y diagram's values, from the axis ranges alone.
 double px(const Layout& l, double x) {
     const auto& s = l.scales[0];
     return l.plotArea.x + (x - s.lo) / (s.hi - s.lo) * l.plotArea.width;
@@ -33,6 +34,16 @@ double px(const Layout& l, double x) {
 double py(const Layout& l, double y) {
     const auto& s = l.scales[1];
     return l.plotArea.bottom() - (y - s.lo) / (s.hi - s.lo) * l.plotArea.height;
+}
+// Where a composition lies on an equilateral triangle, from its corners alone.
+Point onTriangle(const Layout& l, double x, double y) {
+    const auto& c = *l.triangle;
+    const double z = 1 - x - y;
+    return {x * c[0].x + y * c[1].x + z * c[2].x, x * c[0].y + y * c[1].y + z * c[2].y};
+}
+Point where(const Layout& l, double x, double y) {
+    if (l.triangle) return onTriangle(l, x, y);
+    return {px(l, x), py(l, y)};
 }
 
 // Pixels of the colour outside the plot area, the legend and the title block (whose border
@@ -56,8 +67,10 @@ int pixelsIn(const Rendered& r, const Rect& area, bool (*colour)(testing::Pixel)
 struct Case {
     const char* name;
     Scene scene;
-    Size size;
+    PictureOptions options;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class DiagramPictures : public ::testing::TestWithParam<Case> {};
 
@@ -66,14 +79,15 @@ class DiagramPictures : public ::testing::TestWithParam<Case> {};
 // the plot area nor goes without its samples.
 TEST_P(DiagramPictures, SeriesColoursOnlyInPlotAreaAndLegend) {
     const Case& c = GetParam();
-    const Rendered r = rendered(c.scene, c.name, c.size);
-    EXPECT_EQ(r.picture.width(), c.size.width);
-    EXPECT_EQ(r.picture.height(), c.size.height);
+    const Size size = c.options.size;
+    const Rendered r = rendered(c.scene, c.name, c.options);
+    EXPECT_EQ(r.picture.width(), size.width);
+    EXPECT_EQ(r.picture.height(), size.height);
     ASSERT_TRUE(r.layout.legend.has_value());
     EXPECT_FALSE(r.layout.legend->intersects(r.layout.plotArea));
-    EXPECT_TRUE(testing::inside(Rect{0, 0, double(c.size.width), double(c.size.height)}, r.layout.legend->x,
+    EXPECT_TRUE(testing::inside(Rect{0, 0, double(size.width), double(size.height)}, r.layout.legend->x,
                                 r.layout.legend->y));
-    EXPECT_LE(r.layout.legend->right(), c.size.width);
+    EXPECT_LE(r.layout.legend->right(), size.width);
     for (auto colour : {&testing::isBlue, &testing::isRed}) {
         EXPECT_GT(pixelsIn(r, r.layout.plotArea, colour), r.layout.plotArea.width);
         EXPECT_EQ(strayPixels(r, colour), 0);
@@ -84,7 +98,7 @@ TEST_P(DiagramPictures, SeriesColoursOnlyInPlotAreaAndLegend) {
 // Each point of each visible series is painted in its colour where the axes put it.
 TEST_P(DiagramPictures, PointsWhereTheAxesPutThem) {
     const Case& c = GetParam();
-    const Rendered r = rendered(c.scene, c.name, c.size);
+    const Rendered r = rendered(c.scene, c.name, c.options);
     const double cover = 6;  // pixels: a later set's point this close may hide the point
     const auto& all = c.scene.series;
     for (std::size_t k = 0; k < all.size(); ++k) {
@@ -93,10 +107,11 @@ TEST_P(DiagramPictures, PointsWhereTheAxesPutThem) {
         if (std::get<std::string>(s.colour.value) == "Red") colour = testing::isRed;
         else if (std::get<std::string>(s.colour.value) != "Blue") continue;
         auto hidden = [&](double x, double y) {
+            const Point p = where(r.layout, x, y);
             for (std::size_t later = k + 1; later < all.size(); ++later) {
                 for (std::size_t j = 0; j < all[later].x.size(); ++j) {
-                    if (std::hypot(px(r.layout, all[later].x[j]) - px(r.layout, x), py(r.layout, all[later].y[j]) - py(r.layout, y)) < cover)
-                        return true;
+                    const Point q = where(r.layout, all[later].x[j], all[later].y[j]);
+                    if (std::hypot(q.x - p.x, q.y - p.y) < cover) return true;
                 }
             }
             return false;
@@ -106,9 +121,15 @@ TEST_P(DiagramPictures, PointsWhereTheAxesPutThem) {
             // A point on the plot area's edge is half covered by the border: look just inside.
             const Rect& a = r.layout.plotArea;
             const double inset = 3;
-            const double x = std::clamp(px(r.layout, s.x[i]), a.x + inset, a.right() - inset);
-            const double y = std::clamp(py(r.layout, s.y[i]), a.y + inset, a.bottom() - inset);
-            EXPECT_TRUE(r.picture.near(x, y, 1, colour))
+            const Point p = where(r.layout, s.x[i], s.y[i]);
+            const Point drawn = toPicture(r.layout, s.x[i], s.y[i]);
+            EXPECT_NEAR(drawn.x, p.x, 1e-6);
+            EXPECT_NEAR(drawn.y, p.y, 1e-6);
+            const double x = std::clamp(p.x, a.x + inset, a.right() - inset);
+            const double y = std::clamp(p.y, a.y + inset, a.bottom() - inset);
+            // Moved inside, the point's line (which may leave the edge steeply) is within the inset.
+            const int radius = x == p.x && y == p.y ? 1 : static_cast<int>(inset) + 1;
+            EXPECT_TRUE(r.picture.near(x, y, radius, colour))
                 << s.title << " point " << i << " (" << s.x[i] << ", " << s.y[i] << ")";
         }
     }
@@ -117,8 +138,19 @@ TEST_P(DiagramPictures, PointsWhereTheAxesPutThem) {
 INSTANTIATE_TEST_SUITE_P(Scenes, DiagramPictures,
                          ::testing::Values(Case{"txy", samples::txy(), {}}, Case{"xy", samples::xy(), {}},
                                            Case{"ternary", samples::ternary(), {}},
-                                           Case{"txy_large", samples::txy(), {1600, 1200}},
-                                           Case{"txy_small", samples::txy(), {400, 300}}),
+                                           Case{"txy_large", samples::txy(), Size{1600, 1200}},
+                                           Case{"txy_small", samples::txy(), Size{400, 300}},
+                                           Case{"txy_presented", samples::txyPresented(), {}},
+                                           Case{"txy_report", samples::txyPresented(), {{800, 600}, kScreenDpi, Look::Report}},
+                                           Case{"pxy_high_pressure", samples::pxyHighPressure(), {}},
+                                           Case{"ternary_equilateral", samples::ternaryNamed(TernaryForm::Equilateral), {}},
+                                           Case{"ternary_equilateral_report", samples::ternaryNamed(TernaryForm::Equilateral),
+                                                {{800, 600}, kScreenDpi, Look::Report}},
+                                           Case{"ternary_equilateral_small", samples::ternaryNamed(TernaryForm::Equilateral),
+                                                Size{400, 300}},
+                                           Case{"ternary_equilateral_wide", samples::ternaryNamed(TernaryForm::Equilateral),
+                                                Size{1200, 400}},
+                                           Case{"ternary_right_angled", samples::ternaryNamed(TernaryForm::RightAngled), {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A -32767 between two points leaves the stretch between them unpainted, while the line

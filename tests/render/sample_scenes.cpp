@@ -134,4 +134,30 @@ Scene reset() {
     return s;
 }
 
+Scene txyPresented() {
+    Scene s = txy();
+    s.caption = "Ethanol \u2013 Water \u00b7 NRTL \u00b7 101.325 kPa \u00b7 mole fractions";
+    s.axes[0].unit = "mol/mol";
+    s.axes[1].unit = "\u00b0C";
+    return s;
+}
+
+Scene pxyHighPressure() {
+    constexpr double kBar = 300.0, kOffset = -1000.0;  // 75..100 become 21 500..29 000 kPa
+    Scene s = txy();
+    for (Series& series : s.series) {
+        for (double& y : series.y) y = y * kBar + kOffset;
+    }
+    s.axes[1].label = "Pressure";
+    s.axes[1].unit = "kPa";
+    return s;
+}
+
+Scene ternaryNamed(TernaryForm form) {
+    Scene s = ternary();
+    s.caption = "Water \u2013 Toluene \u2013 Acetone \u00b7 NRTL \u00b7 25 \u00b0C \u00b7 101.325 kPa";
+    s.ternary = Ternary{{kTernaryComponents[0], kTernaryComponents[1], kTernaryComponents[2]}, "x Acetone", form};
+    return s;
+}
+
 }  // namespace render::samples

@@ -17,4 +17,13 @@ Scene ternary();
 // What the plot reset leaves: three hidden sets at (0, 0), nothing else visible.
 Scene reset();
 
+// What a host adds around the extension's picture: the T-x-y with a caption and units.
+Scene txyPresented();
+// A P-x-y at pressures of tens of thousands of kPa (ticks with grouped digits).
+Scene pxyHighPressure();
+// The ternary diagram with its three components named, in either form.
+Scene ternaryNamed(TernaryForm form);
+
+inline constexpr const char* kTernaryComponents[3] = {"Water", "Toluene", "Acetone"};
+
 }  // namespace render::samples

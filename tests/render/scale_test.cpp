@@ -119,13 +119,26 @@ TEST(Scales, LayoutRangesFromVisiblePointsOnly) {
     EXPECT_LT(l.scales[1].lo, 78.3);
     EXPECT_GT(l.scales[1].hi, 100.0);
     EXPECT_LT(l.scales[1].hi, 110.0);
-    const std::regex twoDecimals(R"(\d+\.\d\d)");
+    // The extension's "%4.2f": at most two decimals, as many as the tick step needs, the
+    // same on every label of an axis, and each label reads its tick's value.
+    const std::regex fixedPoint(R"(\d+(\.(\d{1,2}))?)");
     for (const AxisScale& s : l.scales) {
         ASSERT_EQ(s.labels.size(), s.ticks.size());
         EXPECT_GE(s.ticks.size(), 4u) << "an 800 x 600 picture has room for several ticks";
-        for (const auto& label : s.labels) EXPECT_TRUE(std::regex_match(label, twoDecimals)) << label;
+        const double step = s.ticks[1] - s.ticks[0];
+        std::size_t decimals = std::string::npos;
+        for (std::size_t i = 0; i < s.labels.size(); ++i) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(s.labels[i], m, fixedPoint)) << s.labels[i];
+            if (decimals == std::string::npos) decimals = m[2].length();
+            EXPECT_EQ(static_cast<std::size_t>(m[2].length()), decimals) << s.labels[i];
+            EXPECT_NEAR(std::stod(s.labels[i]), s.ticks[i], 1e-9 * step) << s.labels[i];
+        }
+        EXPECT_LT(step * std::pow(10.0, double(decimals)), 10.0 - 1e-9) << "no trailing decimal without information";
         EXPECT_EQ(std::adjacent_find(s.labels.begin(), s.labels.end()), s.labels.end());
     }
+    EXPECT_EQ(l.scales[0].labels[1], "0.2");
+    EXPECT_EQ(l.scales[1].labels[1], "80");
 }
 
 // A format too coarse for the data makes the ticks coarser rather than repeat labels.

@@ -84,6 +84,15 @@ TEST(Svg, Latin1TextIsDrawn) {
     EXPECT_EQ(picture.width(), 800);
 }
 
+// The same picture is the same document, whatever was drawn before it in the process.
+TEST(Svg, SamePictureSameDocument) {
+    const std::string first = toSvg(samples::txyPresented());
+    (void)toSvg(samples::ternary());
+    (void)toPng(samples::xy());
+    EXPECT_EQ(toSvg(samples::txyPresented()), first);
+    EXPECT_NE(first.find("id=\"surface1\""), std::string::npos);
+}
+
 TEST(Svg, ResetSceneIsAnEmptyPage) {
     const std::string svg = toSvg(samples::reset());
     EXPECT_EQ(wellFormed(svg), "");
