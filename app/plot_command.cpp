@@ -281,6 +281,7 @@ int runPlotCommand(const CommandArgs& args) {
         std::ostringstream quiet;
         std::ostream& lines = json ? quiet : std::cout;
         for (const auto& a : marked.azeotropes) lines << analysis::azeotropeLine(a, marked.components) << '\n';
+        for (const auto& cp : marked.critical) lines << criticalPointLine(cp, marked.components) << '\n';
         for (const auto& note : marked.notes) lines << "Note: " << note << '\n';
         std::optional<standalone::MeasuredOverlay> measured;
         if (data) {
@@ -296,6 +297,8 @@ int runPlotCommand(const CommandArgs& args) {
         record["azeotropes"] = PlotJson::array();
         for (const auto& a : marked.azeotropes)
             record["azeotropes"].push_back(analysis::azeotropeJson(a, static_cast<int>(marked.components.size())));
+        record["criticalPoints"] = PlotJson::array();
+        for (const auto& cp : marked.critical) record["criticalPoints"].push_back(criticalPointJson(cp));
         record["notes"] = marked.notes;
         files.push_back(plotJsonFile(record));
         writeOutputFolder(folder, files);
