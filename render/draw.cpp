@@ -1,6 +1,6 @@
-// Drawing order: page, plot-area background, grid, filled areas, each series' line and markers
-// (lines clipped to the plot area, markers to it grown by their size), plot-area
-// border, axes, title block, legend, then every text; later parts lie on earlier ones.
+// Drawing order: page, plot-area background, grid, filled areas, each series' line (clipped
+// to the plot area), plot-area border, axes, each series' markers (clipped to the plot area
+// grown by their size), title block, legend, then every text; later parts lie on earlier ones.
 #include "render/draw.hpp"
 
 #include <cmath>
@@ -173,9 +173,9 @@ void drawSeriesMarkers(cairo_t* cr, const Series& series, const Mapping& m, doub
     paintMarkers(cr, series.symbol, s);
 }
 
-// Every filled area first, then each series' line and markers in order: a fill never
-// hides a curve, and later series lie on earlier ones.
-void drawData(cairo_t* cr, const Scene& scene, const Frame& f, Look look) {
+// Every filled area first, then each series' line in order: a fill never hides a curve,
+// and later series lie on earlier ones.
+void drawAreasAndLines(cairo_t* cr, const Scene& scene, const Frame& f) {
     const Mapping m = f.mapping();
     for (const Series& series : scene.series) {
         if (!series.visible || !fills(series)) continue;
@@ -185,20 +185,24 @@ void drawData(cairo_t* cr, const Scene& scene, const Frame& f, Look look) {
         cairo_restore(cr);
     }
     for (const Series& series : scene.series) {
-        if (!series.visible) continue;
-        if (drawsLine(series.lineStyle)) {
-            cairo_save(cr);
-            clipLines(cr, f, lineWidthOf(series));
-            drawSeriesLine(cr, series, m, f.scale);
-            cairo_restore(cr);
-        }
-        if (drawsMarker(series.symbol)) {
-            cairo_save(cr);
-            clipMarkers(cr, f);
-            drawSeriesMarkers(cr, series, m, f.scale, look);
-            cairo_restore(cr);
-        }
+        if (!series.visible || !drawsLine(series.lineStyle)) continue;
+        cairo_save(cr);
+        clipLines(cr, f, lineWidthOf(series));
+        drawSeriesLine(cr, series, m, f.scale);
+        cairo_restore(cr);
     }
+}
+
+// The markers of every series in order, over all lines and over the plot area's frame, so
+// that a point on an axis or at a corner shows whole.
+void drawMarkers(cairo_t* cr, const Scene& scene, const Frame& f, Look look) {
+    const Mapping m = f.mapping();
+    cairo_save(cr);
+    clipMarkers(cr, f);
+    for (const Series& series : scene.series) {
+        if (series.visible && drawsMarker(series.symbol)) drawSeriesMarkers(cr, series, m, f.scale, look);
+    }
+    cairo_restore(cr);
 }
 
 void drawRectangularAxes(cairo_t* cr, const Scene& scene, const Frame& f) {
@@ -333,7 +337,7 @@ void drawShapes(cairo_t* cr, const Scene& scene, const Frame& f, Look look) {
         drawGrid(cr, f);
     }
 
-    drawData(cr, scene, f, look);
+    drawAreasAndLines(cr, scene, f);
 
     const bool outline = f.layout.triangle ? triangle::frameShown(scene) : scene.plotAreaBorderVisible;
     if (outline) {
@@ -345,6 +349,7 @@ void drawShapes(cairo_t* cr, const Scene& scene, const Frame& f, Look look) {
     }
     if (f.layout.triangle) drawTriangleAxes(cr, scene, f);
     else drawRectangularAxes(cr, scene, f);
+    drawMarkers(cr, scene, f, look);
     if (f.layout.titleBlock) drawTitleBlock(cr, scene, f, look);
     if (f.layout.legend) drawLegendBox(cr, f, look);
 }

@@ -213,7 +213,7 @@ TEST(Fill, TheLegendKeepsOffAFilledArea) {
 }
 
 // A marker on the plot area's edge or at a corner shows whole, like one in the middle of
-// the plot; a line along the edge stays within the plot area.
+// the plot, over the frame; a line along the edge stays within the plot area.
 TEST(Markers, OnTheEdgeShowWhole) {
     Scene scene = plain();
     Series points;
@@ -237,18 +237,18 @@ TEST(Markers, OnTheEdgeShowWhole) {
     const int whole = redAround(5.0, 5.0);
     EXPECT_GT(whole, 20);
     for (std::size_t k = 0; k + 1 < points.x.size(); ++k) {
-        // The border's line crosses the marker: a little less than a whole one, but far more
-        // than the half (a side) or the quarter (a corner) the plot area would leave.
-        EXPECT_GT(redAround(points.x[k], points.y[k]), 0.6 * whole) << k;
+        // Drawn over the frame: as whole as the one in the middle, not the half (a side) or
+        // the quarter (a corner) that the plot area would leave.
+        EXPECT_GE(redAround(points.x[k], points.y[k]), whole - 1) << k;
     }
     const Rect& a = l.plotArea;
     EXPECT_EQ(p.count([&](int, int j) { return j + 0.5 > a.bottom() + 0.5; }, testing::isBlue), 0)
         << "the line along the bottom side is not drawn below it";
 }
 
-// In the triangle too: a pure component's marker at each corner shows whole. Its dark
-// pixels beyond the outline's (the same picture without the markers) are about a whole
-// marker's, not the sixth that the corner's 60 degrees would leave of it.
+// In the triangle too: a pure component's marker at each corner shows whole, over the
+// outline. Its dark pixels beyond the outline's (the same picture without the markers) are
+// about a whole marker's, not the sixth that the corner's 60 degrees would leave of it.
 TEST(Markers, AtTheCornersOfTheTriangleShowWhole) {
     const Scene scene = samples::emphasised(TernaryForm::Equilateral);
     Scene bare = scene;
