@@ -48,6 +48,16 @@ dovrane_require_module(PANGOCAIRO pangocairo libpango1.0-dev)
 dovrane_require_module(POPPLER poppler-glib libpoppler-glib-dev)
 dovrane_require_module(HTTPLIB cpp-httplib libcpp-httplib-dev)
 
+# The web view's live plot is drawn by Chart.js (npm package "chart.js", MIT licence),
+# built into the program like the page itself, so the view needs no network at run time.
+# scripts/install-dependencies.sh installs it from web/package-lock.json (npm ci in web/).
+set(DOVRANE_CHARTJS ${CMAKE_SOURCE_DIR}/web/node_modules/chart.js/dist/chart.umd.js
+    CACHE FILEPATH "The bundled Chart.js of the web view (chart.umd.js)")
+if(NOT EXISTS ${DOVRANE_CHARTJS})
+  message(FATAL_ERROR "The web view's charting library was not found (${DOVRANE_CHARTJS}): install the npm package "
+                      "chart.js with `npm ci` in web/ (scripts/install-dependencies.sh does)")
+endif()
+
 dovrane_require_package(GTest libgtest-dev)
 if(NOT TARGET GTest::gmock)
   dovrane_missing("GoogleMock (GTest::gmock)" libgmock-dev)

@@ -3,6 +3,7 @@
 // serves the page and a small JSON API. The host stays single-threaded towards the
 // extension: every request that touches it takes one lock, so each user action is one
 // host event handled to completion before the next, whichever browser tab sent it.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,6 +21,8 @@ struct ServerOptions {
     std::string propertyPackage;          // empty: the default package
     std::vector<std::string> components;  // empty: the default package's
     std::size_t maxBodyBytes = 1 << 20;
+    // A request's first byte to its last; a client slower than that gets 408.
+    std::chrono::milliseconds requestDeadline{10000};
     std::function<void(const std::string&)> notice;  // the host's one-time messages
     // The user's parameter files, in place of DOVRANE_PARAMETERS (standalone::HostOptions).
     std::optional<std::vector<std::string>> parameterFiles;
@@ -32,7 +35,9 @@ public:
     ViewServer(const ViewServer&) = delete;
     ViewServer& operator=(const ViewServer&) = delete;
 
-    // Binds the socket; returns the port (useful with port 0). Throws std::runtime_error.
+    // Binds the socket; returns the port (useful with port 0). Throws std::runtime_error:
+    // "port N is already in use", or why the address cannot be listened on. (The host, with
+    // its case or package, is set up by the constructor, which throws why it could not be.)
     int bind();
     // Serves until stop() is called (from another thread or a signal handler).
     void serve();

@@ -66,7 +66,7 @@ void Actions::setValue(const std::string& tag, std::optional<double> value) {
 
 void Actions::setText(const std::string& tag, const std::string& text) {
     PlacedExtension& e = extension();
-    TextVariableImpl& field = checkedTextField(e.container(), tag);
+    TextVariableImpl& field = checkedTextField(e.container(), tag, text);
     field.assign(text);
     e.reportChange(field.tag());
 }

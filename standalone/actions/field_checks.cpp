@@ -58,8 +58,18 @@ RealVariableImpl& checkedNumberField(const Container& c, const std::string& tag,
     return field;
 }
 
-TextVariableImpl& checkedTextField(const Container& c, const std::string& tag) {
-    writable(c, tag, "a text field", c.text(tag) != nullptr);
+TextVariableImpl& checkedTextField(const Container& c, const std::string& tag, const std::string& text) {
+    const VariableDefinition& d = writable(c, tag, "a text field", c.text(tag) != nullptr);
+    if (!d.choices.empty() && !text.empty()) {
+        bool offered = false;
+        for (const std::string& list : d.choices.from) {
+            const ArrayVariableImpl* a = c.array(list);
+            const com::Array values = a ? a->values() : com::Array();
+            if (values.kind() != com::Array::Kind::String) continue;
+            for (const std::string& entry : values.stringData()) offered = offered || entry == text;
+        }
+        if (!offered) throw InputError(d.tag, d.choices.refusal);
+    }
     return *c.text(tag);
 }
 

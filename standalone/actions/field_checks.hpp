@@ -14,8 +14,9 @@ namespace standalone {
 
 // A number field the user may set to `value` (nullopt: erase it).
 RealVariableImpl& checkedNumberField(const Container& container, const std::string& tag, std::optional<double> value);
-// A text field the user may write.
-TextVariableImpl& checkedTextField(const Container& container, const std::string& tag);
+// A text field the user may write `text` into (a field with choices: an entry of one of
+// its lists, or nothing).
+TextVariableImpl& checkedTextField(const Container& container, const std::string& tag, const std::string& text);
 // A button of the view; returns the definition's spelling of its tag.
 std::string checkedButton(const Container& container, const std::string& tag);
 

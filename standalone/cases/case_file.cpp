@@ -16,6 +16,8 @@
 
 #include "standalone/fluid/fluid_package.hpp"
 #include "standalone/fluid/engine_flowsheet.hpp"
+#include "standalone/json/bounded_json.hpp"
+#include "standalone/objects/variables.hpp"
 
 namespace standalone {
 
@@ -71,7 +73,9 @@ const char* kindName(VariableKind kind) {
     return "";
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+// Texts of the case in messages: a short excerpt, never a whole value of a file that may be
+// hostile.
+std::string quoted(const std::string& text) { return quotedExcerpt(text); }
 
 // ----- writing -----
 
@@ -225,6 +229,23 @@ void readElement(const json& j, com::Array& a, std::size_t offset, const std::st
     }
 }
 
+// The bounds say how large the array is; they are believed only when the values listed
+// agree and the host could hold that many (kMaxElements), and only then is anything
+// allocated: a small file must not make the host reserve gigabytes.
+void checkDeclaredSize(const std::vector<std::pair<int, int>>& dims, const json& values, const std::string& where) {
+    const auto extent = [](const std::pair<int, int>& d) { return std::int64_t{d.second} - d.first + 1; };
+    std::int64_t declared = 1;
+    for (const auto& d : dims) declared *= extent(d);
+    if (declared > kMaxElements)
+        throw CaseFault(where + ": the bounds declare " + std::to_string(declared) + " values, more than the " +
+                        std::to_string(kMaxElements) + " an array or matrix holds");
+    const auto wrongCount = [&] { return CaseFault(where + ": the number of values does not match the bounds"); };
+    if (static_cast<std::int64_t>(values.size()) != extent(dims[0])) throw wrongCount();
+    if (dims.size() == 2)
+        for (const json& row : values)
+            if (!row.is_array() || static_cast<std::int64_t>(row.size()) != extent(dims[1])) throw wrongCount();
+}
+
 com::Array arrayFromJson(const json& v, bool numbersOnly, const std::string& where) {
     const std::string elements = stringMember(v, "elements", where);
     if (elements != "number" && elements != "string")
@@ -243,24 +264,18 @@ com::Array arrayFromJson(const json& v, bool numbersOnly, const std::string& whe
     }
 
     const json& values = arrayMember(v, "values", where);
-    const auto extent = [](const std::pair<int, int>& d) { return static_cast<std::size_t>(d.second - d.first + 1); };
-    const auto wrongCount = [&] { return CaseFault(where + ": the number of values does not match the bounds"); };
+    checkDeclaredSize(dims, values, where);
     if (dims.size() == 1) {
         com::Array a = numbers ? com::Array::doubles(dims[0].first, dims[0].second)
                                : com::Array::strings(dims[0].first, dims[0].second);
-        if (values.size() != extent(dims[0])) throw wrongCount();
         for (std::size_t k = 0; k < values.size(); ++k) readElement(values[k], a, k, where);
         return a;
     }
     com::Array a = numbers ? com::Array::doubles(dims[0].first, dims[0].second, dims[1].first, dims[1].second)
                            : com::Array::strings(dims[0].first, dims[0].second, dims[1].first, dims[1].second);
-    const std::size_t rows = extent(dims[0]), columns = extent(dims[1]);
-    if (values.size() != rows) throw wrongCount();
-    for (std::size_t r = 0; r < rows; ++r) {
-        const json& row = values[r];
-        if (!row.is_array() || row.size() != columns) throw wrongCount();
-        for (std::size_t c = 0; c < columns; ++c) readElement(row[c], a, r * columns + c, where);
-    }
+    const std::size_t columns = static_cast<std::size_t>(dims[1].second - dims[1].first + 1);
+    for (std::size_t r = 0; r < values.size(); ++r)
+        for (std::size_t c = 0; c < columns; ++c) readElement(values[r][c], a, r * columns + c, where);
     return a;
 }
 
@@ -330,25 +345,18 @@ SavedPackage packageFromJson(const json& p, const ComponentData& data) {
     return saved;
 }
 
-// The parser's message without its exception-class prefix.
-std::string parseMessage(const json::parse_error& e) {
-    const std::string_view what = e.what();
-    const std::size_t cut = what.find("] ");
-    return std::string(cut == std::string_view::npos ? what : what.substr(cut + 2));
-}
-
 SavedCase parseCase(const std::string& text, const ExtensionDefinition& definition, const ComponentData& data) {
     json doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw CaseFault("it is not valid JSON (" + parseMessage(e) + ")");
+        doc = parseBounded(text);
+    } catch (const JsonInputError& e) {
+        throw CaseFault("it is not valid JSON (" + std::string(e.what()) + ")");
     }
     if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormatName)
         throw CaseFault("it is not a Dovrane case (no \"format\": \"" + std::string(kFormatName) + "\")");
     const json& version = member(doc, "version", "the case");
     if (!version.is_number_integer() || version.get<std::int64_t>() != kCaseFormatVersion)
-        throw CaseFault("unknown version " + version.dump() + " (this host reads version " +
+        throw CaseFault("unknown version " + describeValue(version) + " (this host reads version " +
                         std::to_string(kCaseFormatVersion) + ")");
     SavedCase saved;
     const json& package = member(doc, "fluidPackage", "the case");

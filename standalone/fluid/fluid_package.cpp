@@ -10,10 +10,18 @@
 #include "standalone/fluid/flowsheet_fluid.hpp"
 #include "standalone/fluid/fluid_objects.hpp"
 #include "standalone/fluid/pair_note.hpp"
+#include "standalone/json/bounded_json.hpp"
 
 namespace standalone {
 
 namespace {
+
+void refuseOverlongNames(const std::vector<std::string>& names) {
+    for (const auto& name : names)
+        if (name.size() > kMaxComponentNameBytes)
+            throw std::invalid_argument("a component name is longer than " + std::to_string(kMaxComponentNameBytes) +
+                                        " bytes: " + quotedExcerpt(name));
+}
 
 bool isPairText(const engine::PropertyPackage& package, const std::string& note) {
     return std::any_of(package.pairs.begin(), package.pairs.end(),
@@ -39,6 +47,9 @@ FlowsheetFluidPackage::~FlowsheetFluidPackage() { delete impl_; }
 com::Ptr<FlowsheetFluidPackage> FlowsheetFluidPackage::create(const std::string& propertyPackage,
                                                               const std::vector<std::string>& components,
                                                               TraceSink trace, ComponentData data) {
+    refuseOverlongNames(components);
+    if (propertyPackage.size() > kMaxComponentNameBytes)
+        throw std::invalid_argument("unknown property package " + quotedExcerpt(propertyPackage));
     const ComponentData db = data ? std::move(data) : engine::ComponentDatabase::shared();
     engine::PropertyPackage package = engine::makePackage(*db, propertyPackage, components);
     com::Ptr<FlowsheetFluidPackage> self(new FlowsheetFluidPackage());
@@ -123,6 +134,7 @@ std::vector<std::string> propertyPackageNames() { return engine::packageNames();
 std::vector<std::string> databaseComponentNames() { return engine::ComponentDatabase::installed()->displayNames(); }
 
 std::vector<std::string> resolveComponentNames(const std::vector<std::string>& names) {
+    refuseOverlongNames(names);
     const auto db = engine::ComponentDatabase::installed();
     std::vector<std::size_t> seen;
     std::vector<std::string> out;

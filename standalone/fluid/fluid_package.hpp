@@ -24,11 +24,16 @@ using ComponentData = std::shared_ptr<const engine::ComponentDatabase>;
 
 using TraceSink = std::function<void(const std::string&)>;
 
+// No name of the database comes near it; a longer name is refused before any lookup, so
+// that the message naming it (and the closest names) stays short whatever was sent.
+inline constexpr std::size_t kMaxComponentNameBytes = 256;
+
 class FlowsheetFluidPackage : public com::Object<host::FluidPackage> {
 public:
     // Resolves every component name (display name, the same ignoring case, id or CAS
     // number) to its display name. An unknown property package or component throws
-    // std::invalid_argument with a message that names it and lists the closest names.
+    // std::invalid_argument with a message that names it and lists the closest names; so
+    // does a name longer than kMaxComponentNameBytes (quoted by an excerpt).
     // `trace` receives the package's caveats for the trace window (acetic acid's
     // association, a variant's range), each once; where each pair's parameters come from
     // is said per calculation instead (takeCalculationNotes()). `data` is the component

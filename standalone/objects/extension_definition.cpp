@@ -45,6 +45,18 @@ ValueRule ruleOf(const json& v, const VariableDefinition& var) {
     return rule;
 }
 
+ChoiceRule choicesOf(const json& v, const VariableDefinition& var) {
+    ChoiceRule rule;
+    if (!v.contains("choicesFrom")) return rule;
+    rule.from = v.at("choicesFrom").get<std::vector<std::string>>();
+    rule.refusal = v.value("refusal", "");
+    if (rule.empty()) return rule;
+    if (var.kind != VariableKind::Text || var.user != UserAccess::Edit)
+        throw std::runtime_error("variable '" + var.tag + "' has choices but is not a text field the user edits");
+    if (rule.refusal.empty()) throw std::runtime_error("variable '" + var.tag + "' has choices without their \"refusal\"");
+    return rule;
+}
+
 std::vector<std::string> names(const json& j, const char* field) {
     std::vector<std::string> out;
     if (!j.contains(field)) return out;
@@ -105,6 +117,7 @@ ExtensionDefinition ExtensionDefinition::load(const std::filesystem::path& file)
             }
             var.label = v.value("label", "");
             var.rule = ruleOf(v, var);
+            var.choices = choicesOf(v, var);
             d.variables.push_back(std::move(var));
         }
         d.views = names(j, "views");

@@ -31,6 +31,16 @@ struct ValueRule {
     bool admits(double value) const;  // for a finite value
 };
 
+// The texts a user may enter in a text field: none (an empty text), or an entry of one of
+// the listed array variables as it holds them when the text is entered (the components a
+// list offers); an empty rule allows every text.
+struct ChoiceRule {
+    std::vector<std::string> from;  // tags of array variables
+    std::string refusal;            // the message for a text none of them holds
+
+    bool empty() const { return from.empty(); }
+};
+
 struct VariableDefinition {
     std::string tag;
     VariableKind kind = VariableKind::Real;
@@ -39,6 +49,7 @@ struct VariableDefinition {
     UserAccess user = UserAccess::None;
     std::string label;        // the field as a user names it ("Pressure"); the tag when not given
     ValueRule rule;           // real fields only
+    ChoiceRule choices;       // text fields only
 
     const std::string& name() const { return label.empty() ? tag : label; }
 };
@@ -60,6 +71,8 @@ struct ExtensionDefinition {
     //                 "user": "edit|press" (absent: the user cannot write it), "label": "Pressure",
     //                 "minimum": x, "maximum": y, "exclusiveMinimum": z, "allowed": [0, 1],
     //                 "refusal": "Pressure must be above 0 kPa"}],
+    //                 (a text field the user edits: "choicesFrom": ["componentnames", ...] with
+    //                 its "refusal"; a list the container lacks offers nothing)
     //  "views": ["Table", ...], "plots": ["BinPlot", ...]}
     static ExtensionDefinition load(const std::filesystem::path& file);
     // The file beside the running program or the extension library:

@@ -1,5 +1,9 @@
 // The `dovrane` tool as a user runs it: a child process with its own registry file.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -286,6 +290,30 @@ TEST_F(ToolTest, EveryCommandsUsageErrorsNameTheCommand) {
         EXPECT_EQ(r.err.rfind(c.prefix, 0), 0u) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
+}
+
+// A port taken by another listener, even one that offers to share it (as a server that
+// sets SO_REUSEPORT does), is never shared: the second server would answer half the
+// requests with its own state.
+TEST_F(ToolTest, ServingOnAPortInUseFailsAndSaysSo) {
+    const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int yes = 1;
+    ::setsockopt(taken, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    ::setsockopt(taken, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(taken, 4), 0);
+    socklen_t length = sizeof a;
+    ::getsockname(taken, reinterpret_cast<sockaddr*>(&a), &length);
+    const std::string port = std::to_string(ntohs(a.sin_port));
+    const ToolResult r = tool({"serve", "--port", port});
+    ::close(taken);
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string said = "dovrane serve: port " + port + " is already in use\n";
+    ASSERT_GE(r.err.size(), said.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - said.size()), said) << r.err;  // after the host's one-time notices
 }
 
 TEST_F(ToolTest, HelpOfACommandIsItsOwnHelp) {

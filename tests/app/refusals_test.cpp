@@ -173,6 +173,11 @@ TEST_F(Refusals, TheApiHoldsTextsToTheViewsEditabilityToo) {
         {{{"action", "press"}, {"tag", "Infotext"}}, "\"Infotext\" is a text field, not a button"},
         {{{"action", "set"}, {"tag", "Pbin"}, {"value", "1,5"}},
          "\"1,5\" is not a number (write a number such as 101.325, or empty)"},
+        // A component the view's lists do not offer: the view cannot pick it, so neither can the API.
+        {{{"action", "text"}, {"tag", "selectedComp"}, {"text", "Unobtainium"}},
+         "Component to add must be one of the available components"},
+        {{{"action", "text"}, {"tag", "selectedCompdel"}, {"text", "Methanol"}},
+         "Component to remove must be one of the chosen components"},
     };
     const json before = state();
     for (const Case& c : cases) {

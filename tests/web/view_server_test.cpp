@@ -59,8 +59,22 @@ TEST_F(ViewServerTest, ServesThePageAndItsState) {
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("<title>Dovrane"), std::string::npos);
     const json s = state();
-    EXPECT_EQ(s["infoBar"]["text"], "Not enough Components selected");
+    // The view opens on its first page, and the extension's readiness check writes the bar.
+    EXPECT_EQ(s["infoBar"]["text"], "Not enough components selected");
+    EXPECT_EQ(s["infoBar"]["colour"], 42);
     EXPECT_EQ(s["package"]["propertyPackage"], "NRTL");
+}
+
+// Compressing costs more than it saves on a local connection (brotli took some 20 ms for
+// one view state), so no answer is compressed, whatever the browser accepts.
+TEST_F(ViewServerTest, AnswersAreNotCompressed) {
+    auto c = client();
+    for (const char* path : {"/", "/chart.umd.js", "/api/state"}) {
+        auto r = c.Get(path, httplib::Headers{{"Accept-Encoding", "gzip, deflate, br, zstd"}});
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->status, 200) << path;
+        EXPECT_FALSE(r->has_header("Content-Encoding")) << path << ": " << r->get_header_value("Content-Encoding");
+    }
 }
 
 TEST_F(ViewServerTest, RefusesOtherOriginsAndPaths) {
@@ -104,6 +118,50 @@ TEST_F(ViewServerTest, BadJsonAndUnknownTagsChangeNothing) {
     EXPECT_EQ(after["variables"], before["variables"]);
 }
 
+// Requests for the host's analyses and for measured data are judged before anything runs:
+// what the page does not give yet, or a file that is no measured data, is refused with
+// its reason and changes nothing.
+TEST_F(ViewServerTest, AnalysesAndMeasuredDataThePageCannotHaveAreRefused) {
+    auto c = client();
+    const auto post = [&](const char* path, const json& body) {
+        auto r = c.Post(path, body.dump(), "application/json");
+        return r ? std::make_pair(r->status, json::parse(r->body)) : std::make_pair(0, json());
+    };
+    const json before = state();
+    struct Case {
+        const char* path;
+        json body;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"/api/analysis", {{"diagram", "azeotropes"}}, "Choose 2 components on this page first."},
+        {"/api/analysis", {{"diagram", "residue"}}, "A residue-curve map is drawn on the Ternary page."},
+        {"/api/analysis", {{"diagram", "fortune"}}, "Unknown analysis \"fortune\"."},
+        {"/api/analysis", {{"kind", "residue"}}, "The request needs a text \"diagram\"."},
+        {"/api/measured", {{"fileName", "m.csv"}}, "The request needs the file's \"text\"."},
+        {"/api/measured", {{"fileName", "m.csv"}, {"text", "x1,T\n0.5,abc\n"}}, "m.csv"},
+    };
+    for (const Case& k : cases) {
+        const auto [status, body] = post(k.path, k.body);
+        EXPECT_EQ(status, 400) << k.path << " " << k.body.dump();
+        EXPECT_NE(body["error"].get<std::string>().find(k.says), std::string::npos) << body["error"];
+    }
+    const json after = state();
+    EXPECT_EQ(after["revision"], before["revision"]);
+    EXPECT_EQ(after["measured"], nullptr);
+    for (const char* name : {"Ethanol", "Water"}) {
+        post("/api/event", {{"action", "text"}, {"tag", "selectedComp"}, {"text", name}});
+        post("/api/event", {{"action", "press"}, {"tag", "msgaddcomp"}});
+    }
+    post("/api/event", {{"action", "set"}, {"tag", "BinOptions"}, {"value", 1}});
+    EXPECT_EQ(post("/api/analysis", {{"diagram", "azeotropes"}}).second["error"], "Give the pressure first.");
+    post("/api/event", {{"action", "set"}, {"tag", "Pbin"}, {"value", 101.325}});
+    const auto [status, found] = post("/api/analysis", {{"diagram", "azeotropes"}});
+    ASSERT_EQ(status, 200) << found.dump();
+    ASSERT_EQ(found["analysis"]["lines"].size(), 1u) << found.dump();
+    EXPECT_EQ(found["analysis"]["lines"][0].get<std::string>().rfind("Azeotrope of Ethanol", 0), 0u);
+}
+
 TEST_F(ViewServerTest, SurvivesGarbage) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> byte(0, 255), length(0, 3000);
@@ -121,7 +179,7 @@ TEST_F(ViewServerTest, SurvivesGarbage) {
     auto r = c.Post("/api/event", huge, "application/json");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 413);
-    EXPECT_EQ(state()["infoBar"]["text"], "Not enough Components selected");
+    EXPECT_EQ(state()["infoBar"]["text"], "Not enough components selected");
 }
 
 TEST_F(ViewServerTest, EventsFromTwoClientsAllArriveInOrder) {

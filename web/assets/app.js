@@ -1,28 +1,52 @@
-'use strict';
 // The extension's view. Every field and button is a host variable with a tag; the
 // server reports each change to the extension by that tag and answers with the whole
-// view state, which this page draws.
+// view state of that revision, which this page draws. Other tabs of the same server
+// follow by polling the revision.
+import { LivePlot } from './plot.js';
+import { drawTable, tableCsv, tableRows } from './table.js';
 
 const REAL_FIELDS = ['Pbin', 'Tbin', 'Tter', 'Pter', 'Nsteps', 'DeltaX', 'Increment'];
 const OPTION_GROUPS = ['BinOptions', 'TernOptions', 'Fractions', 'Fractions(ter)'];
+const PAGE_PLOTS = ['BinPlot', 'TerPlot'];
+const PAGE_SETTINGS = ['psettings', 'ptersettings'];
+const COMPONENTS_PER_PAGE = [2, 3];
+const POLL_MS = 1000;
+const BUSY_DELAY_MS = 150;
+const TOAST_MS = 6000;
+const EXPORT_SIZE = { w: 800, h: 600 };  // as `dovrane plot` writes it
+
 let state = null;
 let seenViews = 0;
 let seenMessages = 0;
 let pending = 0;
+let shownPlot = '';
+let shownAnalysis = null;  // an analysis the user asked for, shown until closed or the page changes
 
 const $ = (id) => document.getElementById(id);
+const plot = new LivePlot($('plot'), $('plot-readout'));
 
-function showToast(text) {
+// A short message at the bottom of the page: a failure (red) unless said to be news.
+function showToast(text, news = false) {
   const t = $('toast');
   t.textContent = text;
+  t.classList.toggle('news', news);
   t.hidden = false;
   clearTimeout(showToast.timer);
-  showToast.timer = setTimeout(() => { t.hidden = true; }, 6000);
+  showToast.timer = setTimeout(() => { t.hidden = true; }, TOAST_MS);
 }
 
+class Refusal extends Error {
+  constructor(message, field) {
+    super(message);
+    this.field = field || '';
+  }
+}
+
+// A request to the server. An answer that carries a state (a failed action is still a
+// revision) is drawn before the failure is reported.
 async function request(method, url, body) {
   pending += 1;
-  const busyTimer = setTimeout(() => { if (pending) $('busy').hidden = false; }, 150);
+  const busyTimer = setTimeout(() => { if (pending) $('busy').hidden = false; }, BUSY_DELAY_MS);
   try {
     const res = await fetch(url, {
       method,
@@ -30,7 +54,10 @@ async function request(method, url, body) {
       body: body === undefined ? undefined : (typeof body === 'string' ? body : JSON.stringify(body)),
     });
     const data = await res.json().catch(() => ({ error: 'The server sent no answer.' }));
-    if (!res.ok) throw new Error(data.error || ('The server refused the request (' + res.status + ').'));
+    if (!res.ok) {
+      if (data.state) draw(data.state);
+      throw new Refusal(data.error || `The server refused the request (${res.status}).`, data.field);
+    }
     return data;
   } finally {
     clearTimeout(busyTimer);
@@ -39,12 +66,24 @@ async function request(method, url, body) {
   }
 }
 
+function fieldError(tag, text) {
+  const error = $('e-' + tag);
+  const input = $('f-' + tag);
+  if (!error) return false;
+  error.textContent = text;
+  if (input) input.classList.toggle('invalid', Boolean(text));
+  return true;
+}
+
 async function send(action) {
   try {
     draw(await request('POST', '/api/event', action));
+    if (action.tag) fieldError(action.tag, '');
+    listMessage(0, '');
+    listMessage(1, '');
     return true;
   } catch (e) {
-    showToast(e.message);
+    if (!(e.field && fieldError(e.field, e.message))) showToast(e.message);
     return false;
   }
 }
@@ -55,8 +94,7 @@ function value(tag) {
 }
 
 function tabPage() {
-  const t = value('Tabpage');
-  return t === 1 ? 1 : 0;
+  return value('Tabpage') === 1 ? 1 : 0;
 }
 
 function fillSelect(select, names) {
@@ -70,7 +108,75 @@ function numberText(v) {
   return String(Math.round(v * 1e10) / 1e10);
 }
 
+// Consecutive equal lines as one, with their count.
+function collapse(lines) {
+  const out = [];
+  for (const text of lines) {
+    const last = out[out.length - 1];
+    if (last && last.text === text) last.count += 1;
+    else out.push({ text, count: 1 });
+  }
+  return out;
+}
+
+const counted = (l) => (l.count > 1 ? `${l.text} (×${l.count})` : l.text);
+
+function drawBar(s) {
+  const bar = $('info-bar');
+  bar.textContent = s.infoBar.text || '';
+  bar.style.background = s.infoBar.style.background;
+  bar.style.color = s.infoBar.style.text;
+  bar.dataset.state = s.infoBar.style.name;
+  // Why the diagram could not be drawn: what the host's trace said during the request
+  // that failed, each different line once.
+  const failed = s.infoBar.style.name === 'missing';
+  const why = failed ? (s.lastTrace || []) : [];
+  const list = $('info-why');
+  list.replaceChildren(...why.map((l) => {
+    const li = document.createElement('li');
+    li.textContent = counted(l);
+    return li;
+  }));
+  list.hidden = why.length === 0;
+  bar.title = why.map(counted).join('\n');
+}
+
+const ANALYSIS_TITLES = { azeotropes: 'Azeotropes', residue: 'Residue-curve map' };
+
+function drawPlot(page) {
+  const name = PAGE_PLOTS[page];
+  const analysisScene = shownAnalysis && shownAnalysis.scene;
+  const data = analysisScene || (state.plotData ? state.plotData[name] : null);
+  const key = JSON.stringify(data);
+  if (key !== shownPlot) {
+    plot.show(data, state.revision);
+    shownPlot = key;
+  }
+  $('plot-empty').hidden = Boolean(data);
+  $('plot-empty').textContent = state.infoBar.style.name === 'missing' && (state.lastTrace || []).length
+    ? 'No diagram: the reasons are listed above.'
+    : 'No diagram yet: choose the components and conditions, then press Plot.';
+  for (const format of ['png', 'svg', 'pdf']) {
+    const link = $('export-' + format);
+    const offered = data && (state.exportFormats || ['png', 'svg']).includes(format);
+    link.hidden = format === 'pdf' && !(state.exportFormats || []).includes('pdf');
+    if (offered) {
+      const path = analysisScene ? `/api/analysis/${shownAnalysis.diagram}` : `/api/plot/${name}`;
+      link.href = `${path}.${format}?w=${EXPORT_SIZE.w}&h=${EXPORT_SIZE.h}&rev=${state.revision}`;
+      link.download = analysisScene ? `${shownAnalysis.diagram}-map.${format}` : `${page === 0 ? 'binary' : 'ternary'}-diagram.${format}`;
+      link.removeAttribute('aria-disabled');
+    } else {
+      link.removeAttribute('href');
+      link.setAttribute('aria-disabled', 'true');
+    }
+  }
+  $('export-csv').disabled = !state.table;
+  for (const id of ['zoom-in', 'zoom-out', 'zoom-reset']) $(id).disabled = !data;
+}
+
 function draw(s) {
+  // An analysis belongs to the settings it was made for.
+  if (shownAnalysis && state && JSON.stringify(analysisSettings(s)) !== shownAnalysis.settings) shownAnalysis = null;
   state = s;
   const page = tabPage();
   for (const tab of document.querySelectorAll('[role=tab]')) {
@@ -79,10 +185,15 @@ function draw(s) {
     tab.tabIndex = on ? 0 : -1;
   }
   for (const p of document.querySelectorAll('.page')) p.hidden = Number(p.dataset.page) !== page;
+  // The settings panel of the other page closes with it.
+  $(PAGE_SETTINGS[1 - page]).hidden = true;
 
   $('package-name').textContent = s.package.propertyPackage || '—';
   $('package-components').textContent = (s.package.components || []).join(', ');
 
+  // A message about a full list goes once the list has room again.
+  if ((value('Compb') || []).length < COMPONENTS_PER_PAGE[0]) listMessage(0, '');
+  if ((value('Compt') || []).length < COMPONENTS_PER_PAGE[1]) listMessage(1, '');
   fillSelect($('bin-available'), value('componentnames'));
   fillSelect($('bin-chosen'), value('Compb'));
   fillSelect($('ter-available'), value('componentnamesTer'));
@@ -103,83 +214,117 @@ function draw(s) {
   }
   $('autocalc').checked = value('Autocalc') !== null && value('Autocalc') !== 0;
 
-  const bar = $('info-bar');
-  bar.textContent = s.infoBar.text || '';
-  bar.style.background = s.infoBar.style.background;
-  bar.style.color = s.infoBar.style.text;
-  bar.dataset.state = s.infoBar.style.name;
-
+  drawBar(s);
   drawPlot(page);
-  drawViews();
+  drawPairSources(s.pairSources || [], s.rangeWarnings || []);
+  drawAnalysis();
+  drawMeasured(s.measured);
+  drawViews(page);
   const trace = $('trace-lines');
-  trace.textContent = s.trace.join('\n');
+  trace.textContent = collapse(s.trace).map(counted).join('\n');
   trace.scrollTop = trace.scrollHeight;
   drawMessages();
 }
 
-function drawPlot(page) {
-  const name = page === 0 ? 'BinPlot' : 'TerPlot';
-  const img = $('plot');
-  if (!state.plots[name]) {
-    img.hidden = true;
-    $('plot-empty').hidden = false;
-    return;
-  }
-  const src = `/api/plot/${name}.svg?rev=${state.revision}`;
-  if (img.getAttribute('src') !== src) img.src = src;
-  img.hidden = false;
-  $('plot-empty').hidden = true;
+function analysisSettings(s) {
+  const v = (tag) => (s.variables[tag] ? s.variables[tag].value : null);
+  return [v('Tabpage'), v('Compb'), v('Compt'), v('Pbin'), v('Tbin'), v('Pter'), v('Tter'), v('BinOptions'), s.package];
 }
 
-function drawViews() {
+function drawAnalysis() {
+  const a = shownAnalysis;
+  $('analysis').hidden = !a;
+  for (const b of document.querySelectorAll('.analyses [data-page]')) b.hidden = Number(b.dataset.page) !== tabPage();
+  if (!a) return;
+  $('analysis-title').textContent = ANALYSIS_TITLES[a.diagram];
+  const item = (text) => { const li = document.createElement('li'); li.textContent = text; return li; };
+  $('analysis-lines').replaceChildren(...(a.lines.length ? a.lines : ['None found.']).map(item));
+  $('analysis-notes').replaceChildren(...a.notes.map(item));
+  $('analysis-close').textContent = a.scene ? 'Back to the diagram' : 'Close';
+}
+
+async function runAnalysis(diagram) {
+  try {
+    const { analysis } = await request('POST', '/api/analysis', { diagram });
+    shownAnalysis = { ...analysis, settings: JSON.stringify(analysisSettings(state)) };
+    shownPlot = '';
+    draw(state);
+  } catch (e) {
+    showToast(e.message);
+  }
+}
+
+// The measured points drawn over the diagram and how far the package lies from them.
+function drawMeasured(m) {
+  $('measured').hidden = !m;
+  if (!m) return;
+  $('measured-name').textContent = m.name;
+  const o = m.overlay;
+  $('measured-summary').textContent = m.error
+    ? m.error
+    : `${o.rowsDrawn} rows drawn (${o.markers} points, ${o.tieLines} tie lines); the package against ${m.statistics.points} rows:`;
+  $('measured-summary').className = m.error ? 'field-error' : '';
+  const stats = m.statistics ? m.statistics.quantities : [];
+  const head = ['Quantity', 'Rows', 'Mean |dev|', 'RMS', 'Bias', 'Largest'];
+  const row = (cells, tag) => {
+    const tr = document.createElement('tr');
+    for (const c of cells) {
+      const cell = document.createElement(tag);
+      cell.textContent = c;
+      tr.append(cell);
+    }
+    return tr;
+  };
+  const fmt = (v, unit) => (v === null || v === undefined ? '—' : `${Number(v.toPrecision(3))}${unit ? ' ' + unit : ''}`);
+  $('measured-statistics').replaceChildren(...(stats.length ? [row(head, 'th')] : []),
+    ...stats.map((q) => row([q.name, String(q.count), fmt(q.meanAbsolute, q.unit), fmt(q.rootMeanSquare, q.unit),
+      fmt(q.bias, q.unit), fmt(q.largest, q.unit)], 'td')));
+  const reasons = collapse(((o && o.notDrawn) || []).map((r) => r.reason).sort());
+  $('measured-left-out').replaceChildren(...reasons.map((r) => {
+    const li = document.createElement('li');
+    li.textContent = `Not drawn: ${counted(r)}`;
+    return li;
+  }));
+}
+
+async function openMeasured(file) {
+  try {
+    draw(await request('POST', '/api/measured', { fileName: file.name, text: await file.text() }));
+  } catch (e) {
+    showToast(e.message);
+  }
+}
+
+// Each pair of the page's components with the source of its parameters; a pair without
+// any (an ideal solution under a non-ideal package) is marked.
+function drawPairSources(pairs, ranges) {
+  const item = (text, warning, title) => {
+    const li = document.createElement('li');
+    li.textContent = text;
+    if (title) li.title = title;
+    if (warning) li.className = 'warning';
+    return li;
+  };
+  $('pair-sources').hidden = pairs.length + ranges.length === 0;
+  $('pair-list').replaceChildren(...pairs.map((p) => item(p.text, p.warning, p.origin)), ...ranges.map((r) => item(r, true)));
+  const warned = ranges.length > 0 || pairs.some((p) => p.warning);
+  $('pair-sources').classList.toggle('warned', warned);
+  if (warned) $('pair-sources').open = true;
+}
+
+function drawViews(page) {
   const views = state.views;
   for (let i = seenViews; i < views.length; i += 1) {
     const v = views[i];
     if (v === 'OpenView:Table') $('table-view').hidden = false;
-    if (v === 'ShowView:psettings') { $('psettings').hidden = false; $('ptersettings').hidden = true; }
-    if (v === 'ShowView:ptersettings') { $('ptersettings').hidden = false; $('psettings').hidden = true; }
+    if (v === 'ShowView:psettings' && page === 0) $('psettings').hidden = false;
+    if (v === 'ShowView:ptersettings' && page === 1) $('ptersettings').hidden = false;
   }
   seenViews = views.length;
-  if (!$('table-view').hidden) drawTable();
-}
-
-function rowsOf(m) {
-  if (!Array.isArray(m)) return [];
-  return m.map((r) => (Array.isArray(r) ? r : [r]));
-}
-
-function drawTable() {
-  const labels = value('Tdlabel1') || [];
-  const x = rowsOf(value('Datatab'));
-  let head = [];
-  let rows = [];
-  const split = [['TempLabel', 'DataTabTemp'], ['PressLabel', 'DataTabPress']]
-    .find(([l]) => (value(l) || []).length > 0);
-  if (split) {
-    head = [labels[0] || 'x'].concat(value(split[0]));
-    const v = rowsOf(value(split[1]));
-    rows = x.map((r, i) => [r[0]].concat(v[i] || []));
-  } else {
-    const width = x.length ? x[0].length : labels.length;
-    head = Array.from({ length: width }, (_, i) => labels[i] || `column ${i + 1}`);
-    rows = x;
+  if (!$('table-view').hidden) {
+    drawTable($('table'), state.table);
+    $('table-empty').hidden = Boolean(state.table);
   }
-  const table = $('table');
-  const thead = document.createElement('thead');
-  const tr = document.createElement('tr');
-  for (const h of head) { const th = document.createElement('th'); th.textContent = h; tr.append(th); }
-  thead.append(tr);
-  const tbody = document.createElement('tbody');
-  for (const r of rows) {
-    const row = document.createElement('tr');
-    for (const c of r) {
-      const td = document.createElement('td');
-      td.textContent = typeof c === 'number' ? (c === -32767 ? '—' : Number(c.toPrecision(8)).toString()) : String(c);
-      row.append(td);
-    }
-    tbody.append(row);
-  }
-  table.replaceChildren(thead, tbody);
 }
 
 function drawMessages() {
@@ -194,70 +339,150 @@ function drawMessages() {
 }
 
 // A field that is not a number is refused here, with its reason beside it; the server
-// refuses it too.
+// refuses it too, and its own refusals ("Pressure must be above 0 kPa") go there as well.
 function commitField(input) {
   const tag = input.dataset.tag;
   const text = input.value.trim().replace(',', '.');
-  const error = $('e-' + tag);
   if (input.readOnly) return;
   let v = null;
   if (text !== '') {
     v = Number(text);
     if (!Number.isFinite(v)) {
-      input.classList.add('invalid');
-      error.textContent = `"${input.value}" is not a number.`;
+      fieldError(tag, `"${input.value}" is not a number.`);
       return;
     }
   }
-  input.classList.remove('invalid');
-  error.textContent = '';
+  fieldError(tag, '');
   if (v === value(tag)) return;
   send({ action: 'set', tag, value: v });
 }
 
-async function moveComponent(from, pickTag, command) {
-  const name = $(from).value;
-  if (!name) { showToast('Pick a component in the list first.'); return; }
-  if (await send({ action: 'text', tag: pickTag, text: name })) await send({ action: 'press', tag: command });
+function listMessage(page, text) {
+  const m = $(page === 0 ? 'bin-list-error' : 'ter-list-error');
+  m.textContent = text;
 }
 
-function openPackageDialog() {
+async function moveComponent(page, adding) {
+  const list = $(`${page === 0 ? 'bin' : 'ter'}-${adding ? 'available' : 'chosen'}`);
+  const name = list.value;
+  listMessage(page, '');
+  if (!name) { listMessage(page, 'Pick a component in the list first.'); return; }
+  const chosen = value(page === 0 ? 'Compb' : 'Compt') || [];
+  const wanted = COMPONENTS_PER_PAGE[page];
+  if (adding && chosen.length >= wanted) {
+    listMessage(page, `A ${page === 0 ? 'binary' : 'ternary'} diagram takes ${wanted} components: remove one first.`);
+    return;
+  }
+  const pick = adding ? 'selectedComp' : 'selectedCompdel';
+  if (!(await send({ action: 'text', tag: pick, text: name }))) return;
+  if (!(await send({ action: 'press', tag: adding ? 'msgaddcomp' : 'msgdelcomp' }))) return;
+  const now = value(page === 0 ? 'Compb' : 'Compt') || [];
+  if (now.includes(name) !== adding) listMessage(page, `${name} was not ${adding ? 'added' : 'removed'}.`);
+}
+
+// ----- the package dialog: a search over the whole component database -----
+
+let dialogChosen = [];
+let searchTimer = null;
+let searchSeen = 0;  // answers to older searches are dropped
+const SEARCH_DELAY_MS = 120;
+
+// The server's matches, those where the text begins a word of the name ("Hexane" in
+// "n-Hexane") first.
+function ordered(found, query) {
+  if (!query) return found;
+  const q = query.toLowerCase().replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+  const wordStart = (c) => new RegExp(`(^|[^a-z])${q}`).test(c.displayName.toLowerCase());
+  return [...found.filter(wordStart), ...found.filter((c) => !wordStart(c))];
+}
+
+function componentLabel(c) {
+  const label = document.createElement('label');
+  const box = document.createElement('input');
+  box.type = 'checkbox';
+  box.value = c.displayName;
+  box.checked = dialogChosen.includes(c.displayName);
+  box.addEventListener('change', () => {
+    dialogChosen = box.checked ? [...dialogChosen, c.displayName] : dialogChosen.filter((n) => n !== c.displayName);
+    $('package-chosen').textContent = dialogChosen.join(', ') || 'none';
+  });
+  const name = document.createElement('span');
+  name.className = 'name';
+  name.textContent = c.displayName;
+  const about = document.createElement('span');
+  about.className = 'muted about';
+  const boils = c.normalBoilingPoint === null || c.normalBoilingPoint === undefined ? '' : ` · ${Number(c.normalBoilingPoint.toFixed(1))} °C`;
+  about.textContent = `${c.formula || ''}${boils}`;
+  label.append(box, name, about);
+  return label;
+}
+
+async function searchPackageList() {
+  const query = $('package-search').value.trim();
+  const asked = ++searchSeen;
+  try {
+    const found = (await request('GET', `/api/components?search=${encodeURIComponent(query)}`)).components;
+    if (asked !== searchSeen) return;
+    const shown = ordered(found, query);
+    const chosenFirst = query ? [] : dialogChosen.map((n) => shown.find((c) => c.displayName === n)).filter(Boolean);
+    const rest = shown.filter((c) => !chosenFirst.includes(c));
+    $('package-components-list').replaceChildren(...[...chosenFirst, ...rest].map(componentLabel));
+    $('package-components-list').dataset.search = query;
+  } catch (e) {
+    $('package-error').textContent = e.message;
+  }
+  $('package-chosen').textContent = dialogChosen.join(', ') || 'none';
+}
+
+function drawPackageList() {
+  clearTimeout(searchTimer);
+  searchTimer = setTimeout(searchPackageList, SEARCH_DELAY_MS);
+}
+
+async function openPackageDialog() {
   const select = $('package-select');
   select.replaceChildren(...state.propertyPackages.map((n) => new Option(n, n)));
   select.value = state.package.propertyPackage;
-  const chosen = new Set(state.package.components || []);
-  $('package-components-list').replaceChildren(...state.database.map((n) => {
-    const label = document.createElement('label');
-    const box = document.createElement('input');
-    box.type = 'checkbox';
-    box.value = n;
-    box.checked = chosen.has(n);
-    label.append(box, ' ', n);
-    return label;
-  }));
+  dialogChosen = [...(state.package.components || [])];
+  $('package-search').value = '';
   $('package-error').textContent = '';
+  await searchPackageList();
   $('package-dialog').showModal();
 }
 
 async function applyPackage(event) {
   event.preventDefault();
-  const components = [...document.querySelectorAll('#package-components-list input:checked')].map((b) => b.value);
-  if (!components.length) { $('package-error').textContent = 'Choose at least one component.'; return; }
-  if (await send({ action: 'package', propertyPackage: $('package-select').value, components })) $('package-dialog').close();
+  if (!dialogChosen.length) { $('package-error').textContent = 'Choose at least one component.'; return; }
+  try {
+    draw(await request('POST', '/api/event', { action: 'package', propertyPackage: $('package-select').value, components: dialogChosen }));
+    $('package-dialog').close();
+  } catch (e) {
+    $('package-error').textContent = e.message;
+  }
+}
+
+// ----- files -----
+
+function download(href, name) {
+  const a = document.createElement('a');
+  a.href = href;
+  a.download = name;
+  document.body.append(a);
+  a.click();
+  a.remove();
+}
+
+function downloadText(text, name, type) {
+  const url = URL.createObjectURL(new Blob([text], { type }));
+  download(url, name);
+  setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 
 async function saveReport(fileName) {
   try {
     const s = await request('POST', '/api/report', fileName === null ? { cancel: true } : { fileName });
     draw(s);
-    if (s.download) {
-      const a = document.createElement('a');
-      a.href = s.download.url;
-      a.download = s.download.name;
-      document.body.append(a);
-      a.click();
-      a.remove();
-    }
+    if (s.download) download(s.download.url, s.download.name);
   } catch (e) {
     showToast(e.message);
   }
@@ -267,12 +492,7 @@ async function saveCase() {
   try {
     const res = await fetch('/api/case');
     if (!res.ok) throw new Error('The case could not be saved.');
-    const blob = await res.blob();
-    const a = document.createElement('a');
-    a.href = URL.createObjectURL(blob);
-    a.download = 'dovrane-case.json';
-    a.click();
-    URL.revokeObjectURL(a.href);
+    downloadText(await res.text(), 'dovrane-case.json', 'application/json');
   } catch (e) {
     showToast(e.message);
   }
@@ -281,11 +501,38 @@ async function saveCase() {
 async function openCase(file) {
   try {
     const text = await file.text();
+    const s = await request('POST', `/api/case?name=${encodeURIComponent(file.name)}`, text);
     seenViews = 0;
     seenMessages = 0;
-    draw(await request('POST', '/api/case', text));
+    draw(s);
   } catch (e) {
     showToast(e.message);
+  }
+}
+
+function tableName() {
+  return `${tabPage() === 0 ? 'binary' : 'ternary'}-table.csv`;
+}
+
+async function copyTable() {
+  const text = tableRows(state.table).map((r) => r.join('\t')).join('\n');
+  try {
+    await navigator.clipboard.writeText(text);
+    showToast('The table is copied.', true);
+  } catch {
+    showToast('The browser did not let the page copy the table.');
+  }
+}
+
+// ----- other tabs -----
+
+async function follow() {
+  if (pending || !state || document.hidden) return;
+  try {
+    const { revision } = await (await fetch('/api/revision')).json();
+    if (revision !== state.revision && !pending) draw(await request('GET', '/api/state'));
+  } catch {
+    // The server is gone or busy: the next poll tries again.
   }
 }
 
@@ -310,14 +557,12 @@ function wire() {
     }
   }
   $('autocalc').addEventListener('change', (e) => send({ action: 'set', tag: 'Autocalc', value: e.target.checked ? 1 : 0 }));
-  $('bin-add').addEventListener('click', () => moveComponent('bin-available', 'selectedComp', 'msgaddcomp'));
-  $('bin-remove').addEventListener('click', () => moveComponent('bin-chosen', 'selectedCompdel', 'msgdelcomp'));
-  $('ter-add').addEventListener('click', () => moveComponent('ter-available', 'selectedComp', 'msgaddcomp'));
-  $('ter-remove').addEventListener('click', () => moveComponent('ter-chosen', 'selectedCompdel', 'msgdelcomp'));
-  $('bin-available').addEventListener('dblclick', () => moveComponent('bin-available', 'selectedComp', 'msgaddcomp'));
-  $('bin-chosen').addEventListener('dblclick', () => moveComponent('bin-chosen', 'selectedCompdel', 'msgdelcomp'));
-  $('ter-available').addEventListener('dblclick', () => moveComponent('ter-available', 'selectedComp', 'msgaddcomp'));
-  $('ter-chosen').addEventListener('dblclick', () => moveComponent('ter-chosen', 'selectedCompdel', 'msgdelcomp'));
+  for (const [page, prefix] of [[0, 'bin'], [1, 'ter']]) {
+    $(`${prefix}-add`).addEventListener('click', () => moveComponent(page, true));
+    $(`${prefix}-remove`).addEventListener('click', () => moveComponent(page, false));
+    $(`${prefix}-available`).addEventListener('dblclick', () => moveComponent(page, true));
+    $(`${prefix}-chosen`).addEventListener('dblclick', () => moveComponent(page, false));
+  }
   $('btn-plot').addEventListener('click', () => send({ action: 'press', tag: 'MsgPlot' }));
   $('btn-table').addEventListener('click', () => send({ action: 'press', tag: 'msgshowtable' }));
   $('btn-settings').addEventListener('click', () => send({ action: 'press', tag: 'msgsettings' }));
@@ -328,11 +573,27 @@ function wire() {
   });
   $('package-edit').addEventListener('click', openPackageDialog);
   $('package-apply').addEventListener('click', applyPackage);
+  $('package-search').addEventListener('input', drawPackageList);
   $('case-save').addEventListener('click', saveCase);
+  $('measured-open').addEventListener('change', (e) => { if (e.target.files[0]) openMeasured(e.target.files[0]); e.target.value = ''; });
+  $('measured-clear').addEventListener('click', async () => {
+    try { draw(await request('POST', '/api/measured', { clear: true })); } catch (e) { showToast(e.message); }
+  });
   $('case-open').addEventListener('change', (e) => { if (e.target.files[0]) openCase(e.target.files[0]); e.target.value = ''; });
   for (const b of document.querySelectorAll('[data-close]')) {
     b.addEventListener('click', () => { $(b.dataset.close).hidden = true; });
   }
+  $('an-azeotropes').addEventListener('click', () => runAnalysis('azeotropes'));
+  $('an-residue').addEventListener('click', () => runAnalysis('residue'));
+  $('analysis-close').addEventListener('click', () => { shownAnalysis = null; shownPlot = ''; draw(state); });
+  $('zoom-in').addEventListener('click', () => plot.zoom(1.25));
+  $('zoom-out').addEventListener('click', () => plot.zoom(1 / 1.25));
+  $('zoom-reset').addEventListener('click', () => plot.resetZoom());
+  const csv = () => { if (state.table) downloadText(tableCsv(state.table), tableName(), 'text/csv'); };
+  $('export-csv').addEventListener('click', csv);
+  $('table-csv').addEventListener('click', csv);
+  $('table-copy').addEventListener('click', copyTable);
+  setInterval(follow, POLL_MS);
 }
 
 wire();

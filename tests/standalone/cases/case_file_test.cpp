@@ -216,6 +216,9 @@ TEST_F(CaseFileTest, SavingIntoAPlaceThatCannotTakeTheFileFailsAndLeavesNothingB
     EXPECT_EQ(left, (std::vector<fs::path>{"registry.json", "taken"}));
 }
 
+// A refusal names the fault and quotes short excerpts at most, whatever the file holds.
+constexpr std::size_t kLongestMessage = 240;
+
 // One damage per case: the file's text is edited, opening must refuse it with the fault
 // named, and the host must be as it was.
 struct Damage {
@@ -307,6 +310,44 @@ const std::vector<Damage>& damages() {
              return doc.dump();
          },
          "extension 1 is a \"Other.Thing\", which this host does not place"},
+        // A hostile file: small, but made to exhaust the reader's stack or memory, or to be
+        // echoed whole into the message.
+        {"nested 100,000 deep",
+         [](json) {
+             return R"({"format":"Dovrane case","version":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+         },
+         "it nests deeper than 64 levels (at byte 99)"},
+        {"a version that is a list",
+         [](json doc) {
+             doc["version"] = json::parse("[[[[1]]]]");
+             return doc.dump();
+         },
+         "unknown version a list (this host reads version 1)"},
+        {"a list whose bounds declare 2^25 values",
+         [](json doc) {
+             variable(doc, "componentnames")["bounds"] = json::parse("[[-16777216, 16777216]]");
+             return doc.dump();
+         },
+         "variable \"componentnames\": the bounds declare 33554433 values, more than the 1048576 an array or matrix holds"},
+        {"a table whose bounds declare 2^29 values",
+         [](json doc) {
+             variable(doc, "datatabmatrix")["bounds"] = json::parse("[[-16777216, 16777216], [0, 15]]");
+             return doc.dump();
+         },
+         "variable \"datatabmatrix\": the bounds declare 536870928 values, more than the 1048576"},
+        {"an unknown variable with a tag of 100,000 letters",
+         [](json doc) {
+             doc["extensions"][0]["variables"].push_back(
+                 json{{"tag", std::string(100000, 'x')}, {"kind", "text"}, {"text", ""}});
+             return doc.dump();
+         },
+         "extension 1 has the variable \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…\", which the extension does not define"},
+        {"a component name of 100,000 letters",
+         [](json doc) {
+             doc["fluidPackage"]["components"][1] = std::string(100000, 'y');
+             return doc.dump();
+         },
+         "the fluid package: a component name is longer than 256 bytes: \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy…\""},
     };
     return d;
 }
@@ -332,7 +373,8 @@ TEST_F(CaseFileTest, ADamagedCaseIsRefusedWithTheFaultNamedAndChangesNothing) {
         } catch (const std::runtime_error& e) {
             const std::string message = e.what();
             EXPECT_EQ(message.rfind("Cannot open the case " + file.string() + ": ", 0), 0u) << d.name << ": " << message;
-            EXPECT_NE(message.find(d.says), std::string::npos) << d.name << ": " << message;
+            EXPECT_NE(message.find(d.says), std::string::npos) << d.name << ": " << message.substr(0, 500);
+            EXPECT_LT(message.size(), file.string().size() + kLongestMessage) << d.name << ": the message quotes too much";
         }
         ASSERT_EQ(host.extensions().size(), 1u) << d.name;
         EXPECT_EQ(host.extensions()[0].get(), &placed) << d.name;

@@ -171,7 +171,7 @@ TEST(MatrixVariable, NeverSizedTakesTheGivenShape) {
 }
 
 TEST(Variables, TagGivesTheDefinitionsSpelling) {
-    auto v = makeVariable(VariableDefinition{"Tabpage", VariableKind::Real, "", false, UserAccess::Edit, "Page", {}});
+    auto v = makeVariable(VariableDefinition{"Tabpage", VariableKind::Real, "", false, UserAccess::Edit, "Page", {}, {}});
     EXPECT_EQ(v->Tag(), "Tabpage");
     EXPECT_TRUE(com::query<host::RealVariable>(v));
     EXPECT_FALSE(com::query<host::TextVariable>(v));

@@ -77,7 +77,7 @@ TEST(CallLog, WrappedVariablesRecordEveryCall) {
                                                            "GetValue()", "EraseValue()", "GetValue()",
                                                            "SetEditable(False)"}));
     log.clear();
-    auto tag = watch(makeVariable(VariableDefinition{"Tabpage", VariableKind::Real, "", false, UserAccess::Edit, "Page", {}}), logged);
+    auto tag = watch(makeVariable(VariableDefinition{"Tabpage", VariableKind::Real, "", false, UserAccess::Edit, "Page", {}, {}}), logged);
     EXPECT_EQ(com::query<host::Variable>(tag)->Tag(), "Tabpage");
     EXPECT_EQ(log.texts(), std::vector<std::string>{"Tabpage.Tag()"});
 }
