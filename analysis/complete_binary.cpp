@@ -24,16 +24,15 @@ constexpr double kSplitFeeds[] = {0.5, 0.3, 0.7, 0.15, 0.85, 0.05, 0.95, 0.02, 0
 constexpr double kUcstTolerance = 1e-4;
 constexpr int kUcstHalvings = 60;
 constexpr std::size_t kUcstFitPoints = 6;
-// A split narrower than this (mole fraction) is not trusted: near a critical solution
-// point the flash can settle on two liquids that barely differ and are not the split.
-constexpr double kReliableWidth = 5e-3;
 // Feeds this share of the way in from either liquid of the last split.
 constexpr double kInsideShare = 0.1;
 
 bool split(EquilibriumCalls& calls, double t, double p, double z1, LiquidPair& out) {
     FlashPhases f;
+    // Near a critical solution point the flash reports two liquids down to its resolution
+    // (liquids 1e-3 apart in sum of |dx|, about 1e-4 K below the critical temperature of
+    // ethanol - n-heptane) and one liquid beyond: every split it gives is one.
     if (!calls.flash(t, p, {z1, 1.0 - z1, 0.0}, f) || f.liquids != 2 || f.hasVapour) return false;
-    if (std::fabs(f.liquid[0][0] - f.liquid[1][0]) < kReliableWidth) return false;
     out = {t, f.liquid[0][0], f.liquid[1][0]};
     return true;
 }
@@ -180,12 +179,11 @@ CompleteBinaryDiagram completeBinaryDiagram(EquilibriumCalls& calls, double pres
         last = next;
     }
     if (above > 0) {
-        // The liquids merge between last.t and `above`. Close to a critical solution point
-        // the flash is unreliable (it may not converge, or settle on two nearly equal
-        // liquids), so the branches are followed only while the split is clearly wide,
-        // with steps halving towards the top, and the UCST is placed by the law that holds
-        // near it for these models: the squared width of the split falls linearly to zero
-        // with T, and the middle of the split moves linearly (the rectilinear diameter).
+        // The liquids merge between last.t and `above`. The branches are followed by
+        // flashes with steps halving towards the top, up to the flash's resolution, and
+        // the last stretch to the UCST (about 1e-4 K) is closed by the law that holds near
+        // it for these models: the squared width of the split falls linearly to zero with
+        // T, and the middle of the split moves linearly (the rectilinear diameter).
         double step = 0.5 * dt;
         for (int it = 0; it < kUcstHalvings && step > kUcstTolerance; ++it) {
             LiquidPair next;
@@ -193,6 +191,7 @@ CompleteBinaryDiagram completeBinaryDiagram(EquilibriumCalls& calls, double pres
                 up.push_back(next);
                 last = next;
             } else {
+                above = std::min(above, last.t + step);
                 step *= 0.5;
             }
         }
@@ -206,7 +205,11 @@ CompleteBinaryDiagram completeBinaryDiagram(EquilibriumCalls& calls, double pres
         const double det = n * stt - st * st;
         const double slopeW = (n * stw - st * sw) / det, slopeM = (n * stm - st * sm) / det;
         const double tc = used >= 2 && slopeW < 0 ? -((sw - slopeW * st) / n) / slopeW : NAN;
-        if (std::isfinite(tc) && tc >= last.t && tc < above) {
+        // The flash reports one liquid where the split is narrower than its resolution, so
+        // the critical point may lie above the lowest temperature without a split, by as
+        // much as the law says the split stays that narrow.
+        const double widthAbove = std::sqrt(std::max(0.0, slopeW * (above - tc)));
+        if (std::isfinite(tc) && tc >= last.t && (tc < above || widthAbove < calls.liquidResolution())) {
             const double xc = (sm - slopeM * st) / n + slopeM * tc;
             up.push_back({tc, xc, xc});
             d.ucst = tc;

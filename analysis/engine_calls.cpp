@@ -23,6 +23,10 @@ engine::SolvedFor solvedFor(const Condition& c) {
     return c.fixed == Fixed::Pressure ? engine::SolvedFor::Temperature : engine::SolvedFor::Pressure;
 }
 
+// Why a composition near a mixture critical point has no point of the kind asked for.
+constexpr const char* kOnlyDewPoints = "near the critical point the two-phase range has dew points only";
+constexpr const char* kOnlyBubblePoints = "near the critical point the two-phase range has bubble points only";
+
 void copyIn(const Fractions& from, std::vector<double>& to) {
     for (std::size_t i = 0; i < to.size(); ++i) to[i] = from[i];
 }
@@ -78,6 +82,12 @@ bool EquilibriumCalls::bubble(const Condition& c, const Fractions& x, BubblePoin
         reason_ = engine::describe(e.point.status);
         return false;
     }
+    // Near a mixture critical point the liquid side of a composition's two-phase range can
+    // be a dew point (a liquid appears from the feed as a vapour): no bubble point of x.
+    if (e.point.incipientKind != engine::PhaseKind::Vapour) {
+        reason_ = kOnlyDewPoints;
+        return false;
+    }
     out.t = e.point.t;
     out.p = e.point.p;
     copyOut(e.point.incipient, out.y);
@@ -101,10 +111,29 @@ bool EquilibriumCalls::dew(const Condition& c, const Fractions& y, DewPoint& out
         reason_ = engine::describe(e.point.status);
         return false;
     }
+    if (e.point.incipientKind != engine::PhaseKind::Liquid) {
+        reason_ = kOnlyBubblePoints;
+        return false;
+    }
     out.t = e.point.t;
     out.p = e.point.p;
     copyOut(e.point.incipient, out.x);
     return true;
+}
+
+std::vector<CriticalPoint> EquilibriumCalls::criticalPoints(const Condition& c) {
+    std::vector<CriticalPoint> out;
+    if (n_ != 2) return out;
+    std::vector<engine::BinaryCriticalPoint> found;
+    if (engine_->equilibrium.criticalPoints(0, 1, solvedFor(c), c.value, found) != engine::Status::Ok) return out;
+    for (const auto& cp : found) out.push_back({cp.t, cp.p, cp.x});
+    return out;
+}
+
+double EquilibriumCalls::liquidResolution() const {
+    // The engine's resolution is a sum of |dx| over the components; in a binary each
+    // fraction differs by half of it.
+    return 0.5 * engine::FlashOptions{}.criticalResolution;
 }
 
 bool EquilibriumCalls::flash(double t, double p, const Fractions& z, FlashPhases& out) {

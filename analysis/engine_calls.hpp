@@ -39,6 +39,12 @@ struct FlashPhases {
     Fractions liquid[2]{};
 };
 
+// A mixture critical point of a binary at a fixed pressure or temperature, where its
+// bubble and dew curves join: T in K, P in Pa, x1 the first component's mole fraction.
+struct CriticalPoint {
+    double t = 0, p = 0, x1 = 0;
+};
+
 // The units the front ends show (degrees Celsius, kilopascal), from the engine's own
 // conversions, so the analyses' pictures and tables agree with every other tool.
 double celsiusFromKelvin(double kelvin);
@@ -71,11 +77,23 @@ public:
 
     // x: mole fractions, non-negative, summing to one over size() entries (absent
     // components zero; a pure component is allowed). False when the engine finds no
-    // point; `reason()` then says why. Allocates nothing after the first calls.
+    // point; `reason()` then says why. Near a mixture critical point a composition may
+    // have two dew points and no bubble point (or the reverse): bubble() is then false,
+    // never a dew point under the bubble point's name. Allocates nothing after the first
+    // calls.
     bool bubble(const Condition& c, const Fractions& x, BubblePoint& out);
     bool dew(const Condition& c, const Fractions& y, DewPoint& out);
     // T in K, P in Pa.
     bool flash(double t, double p, const Fractions& z, FlashPhases& out);
+
+    // A binary's mixture critical points at the condition: none for an activity-model
+    // package (no vapour-liquid critical point), for three components, or where the curves
+    // run from one pure component to the other.
+    std::vector<CriticalPoint> criticalPoints(const Condition& c);
+
+    // Two liquids of a binary whose first-component fractions differ by less than this
+    // are reported by flash() as one liquid (near a critical solution point).
+    double liquidResolution() const;
 
     // Why the last call returned false, as a short static text.
     const char* reason() const { return reason_; }

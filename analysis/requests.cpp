@@ -132,7 +132,7 @@ Outcome residue(const Request& r) {
     Outcome out;
     begin(out, calls);
     ResidueMap map = residueMap(calls, c);
-    out.scene = scenes::residueMapScene(map);
+    out.scene = scenes::residueMapScene(map, out.package, r.ternaryForm);
     const Json j = residueMapJson(map);
     out.summary["azeotropes"] = azeotropeList(map.azeotropes, 3);
     out.summary["singularPoints"] = j["singularPoints"];
@@ -163,7 +163,7 @@ Outcome txx(const Request& r) {
     Outcome out;
     begin(out, calls);
     CompleteBinaryDiagram d = completeBinaryDiagram(calls, c.value, o);
-    out.scene = scenes::completeBinaryScene(d);
+    out.scene = scenes::completeBinaryScene(d, out.package);
     out.summary["lowestTemperature"] = lowest;
     if (d.threePhase) {
         const ThreePhaseLine& l = *d.threePhase;
@@ -195,7 +195,7 @@ Outcome alpha(const Request& r) {
     Outcome out;
     begin(out, calls);
     VolatilityCurve v = relativeVolatility(calls, c, n);
-    out.scene = scenes::volatilityScene(v);
+    out.scene = scenes::volatilityScene(v, out.package);
     out.summary["azeotropes"] = azeotropeList(v.azeotropes, 2);
     out.lines.push_back(fmt::format("Relative volatility: {} points", v.points.size()));
     for (const auto& a : v.azeotropes) out.lines.push_back(azeotropeLine(a, out.components));
@@ -245,7 +245,7 @@ Outcome family(const Request& r) {
     }
     out.lines.insert(out.lines.begin(), fmt::format("{} family: {} members, {} compositions each",
                                                     isobars ? "T-x-y" : "P-x-y", f.members.size(), n));
-    out.scene = scenes::familyScene(f);
+    out.scene = scenes::familyScene(f, out.package);
     out.summary["members"] = members;
     finish(out, notes);
     out.result = std::move(f);
@@ -309,6 +309,12 @@ Request requestFromJson(const nlohmann::json& j) {
         const auto lowest = numbers(j, "lowestTemperature", "");
         r.lowestTemperature = lowest.front();
     }
+    if (j.contains("ternaryForm")) {
+        const std::string form = text("ternaryForm");
+        if (form == "right") r.ternaryForm = render::TernaryForm::RightAngled;
+        else if (form != "equilateral")
+            throw RequestError(fmt::format("\"ternaryForm\" is \"equilateral\" or \"right\", not \"{}\"", form.substr(0, 40)));
+    }
     if (j.contains("points")) {
         if (!j["points"].is_number_integer()) throw RequestError("\"points\" must be a whole number");
         r.points = j["points"].get<int>();
@@ -347,15 +353,30 @@ Json sceneJson(const render::Scene& s) {
             if (r.x[k] == render::kGapValue || r.y[k] == render::kGapValue) points.push_back(nullptr);
             else points.push_back({r.x[k], r.y[k]});
         }
-        series.push_back({{"id", r.id},
-                          {"title", r.title},
-                          {"colour", colourJson(r.colour)},
-                          {"symbol", r.symbol},
-                          {"lineStyle", r.lineStyle},
-                          {"legend", r.visible && r.legendVisible && !r.title.empty()},
-                          {"points", points}});
+        Json entry = {{"id", r.id},
+                      {"title", r.title},
+                      {"colour", colourJson(r.colour)},
+                      {"symbol", r.symbol},
+                      {"lineStyle", r.lineStyle},
+                      {"legend", r.visible && r.legendVisible && !r.title.empty()},
+                      {"points", points}};
+        if (r.lineWidth) entry["lineWidth"] = *r.lineWidth;
+        if (r.fillOpacity > 0) entry["fillOpacity"] = r.fillOpacity;
+        series.push_back(std::move(entry));
     }
-    return {{"title", s.title}, {"horizontal", s.axes[0].label}, {"vertical", s.axes[1].label}, {"series", series}};
+    Json j = {{"title", s.title},
+              {"caption", s.caption},
+              {"horizontal", s.axes[0].label},
+              {"horizontalUnit", s.axes[0].unit},
+              {"vertical", s.axes[1].label},
+              {"verticalUnit", s.axes[1].unit}};
+    if (s.ternary) {
+        const auto& t = *s.ternary;
+        j["ternary"] = {{"components", {t.components[0], t.components[1], t.components[2]}},
+                        {"form", t.form == render::TernaryForm::Equilateral ? "equilateral" : "right"}};
+    }
+    j["series"] = series;
+    return j;
 }
 
 }  // namespace analysis

@@ -48,10 +48,13 @@ struct Request {
     std::vector<double> temperatures;         // degrees C
     std::optional<double> lowestTemperature;  // degrees C, txx (0 unless given)
     std::optional<int> points;                // compositions of a binary sweep (51 unless given)
+    // How a ternary picture (the residue-curve map) draws its triangle.
+    render::TernaryForm ternaryForm = render::TernaryForm::Equilateral;
 };
 
 // {"diagram":"residue","package":"NRTL","components":["A","B","C"],"pressure":101.325}
-// (or "temperature", or "pressures"/"temperatures" lists; "lowestTemperature", "points").
+// (or "temperature", or "pressures"/"temperatures" lists; "lowestTemperature", "points";
+// "ternaryForm": "equilateral" or "right").
 // Throws RequestError naming what is missing or of the wrong kind.
 Request requestFromJson(const nlohmann::json& j);
 
@@ -76,8 +79,11 @@ Outcome run(const Request& request);
 // "Azeotrope of A - B: x = (0.8788, 0.1212), 78.08 °C, 101.325 kPa, minimum-boiling".
 std::string azeotropeLine(const Azeotrope& a, const std::vector<std::string>& components);
 
-// A scene as JSON, for a page that draws it itself: title, axis labels, and each series'
-// title, colour, symbol, line style, legend flag and points ([x, y] pairs, null at a gap).
+// A scene as JSON, for a page that draws it itself: title, caption, axis labels and units,
+// for a ternary "ternary" (its three components at the corners, x the first one's fraction
+// and y the second's, and the form), and each series' title, colour, symbol, line style,
+// legend flag and points ([x, y] pairs, null at a gap), with "lineWidth" (px at 800 x 600)
+// and "fillOpacity" where the series sets them.
 nlohmann::ordered_json sceneJson(const render::Scene& scene);
 
 }  // namespace analysis

@@ -1,8 +1,8 @@
 #include "app/analysis_plot.hpp"
 
 #include "app/analysis_tables.hpp"
+#include "app/picture_files.hpp"
 #include "app/plot_json.hpp"
-#include "render/renderer.hpp"
 #include "standalone/fluid/fluid_package.hpp"
 
 namespace app {
@@ -20,17 +20,19 @@ OutputFile table(const analysis::Outcome& o) {
 
 }  // namespace
 
-AnalysisPicture drawAnalysis(analysis::Request r) {
+AnalysisPicture drawAnalysis(analysis::Request r, const std::vector<std::string>& formats, OutputRecord& pictures) {
     if (r.package.empty() || r.package == "default") r.package = standalone::defaultPackageSpec().propertyPackage;
     const analysis::Outcome o = analysis::run(r);
     if (!o.scene) throw std::logic_error("an analysis diagram without a picture");
     AnalysisPicture out;
-    const std::vector<unsigned char> png = render::toPng(*o.scene);
-    out.files.push_back({"plot.svg", render::toSvg(*o.scene)});
-    out.files.push_back({"plot.png", std::string(png.begin(), png.end())});
+    out.files = pictureFiles(*o.scene, formats, pictures);
     out.files.push_back(table(o));
+    pictures.files.push_back(out.files.back().name);
+    pictures.files.push_back("plot.json");
     PlotJson j = plotJson(analysis::diagramName(r.diagram), o.package, o.components, r.pressures, r.temperatures);
     for (const auto& [key, value] : o.summary.items()) j[key] = value;
+    addToolAndUnits(j, DOVRANE_VERSION);
+    j["pictures"] = picturesJson(pictures, o.scene->ternary.has_value());
     out.files.push_back(plotJsonFile(j));
     out.lines = o.lines;
     out.notes = o.notes;

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include <fmt/format.h>
+
 #include "analysis/engine_calls.hpp"
 #include "analysis/errors.hpp"
 #include "analysis/scenes/scenes.hpp"
@@ -60,11 +62,40 @@ MarkedAzeotropes markViewAzeotropes(standalone::Container& c, render::Scene& sce
                           : kind == kPxyKind ? analysis::scenes::BinaryAxes::PressureComposition
                                              : analysis::scenes::BinaryAxes::TemperatureComposition;
         analysis::scenes::markAzeotropes(scene, shown, axes);
+        out.critical = calls.criticalPoints(condition);
+        const bool mass = valueOf(c, "Fractions").value_or(0) == kMassBasis;
+        render::Series marker;
+        marker.title = "Critical point";
+        marker.colour = render::Colour{std::string("black")};
+        marker.symbol = render::kSymbolOpenCircle;
+        marker.lineStyle = render::kLineNone;
+        for (const auto& cp : out.critical) {
+            const double x = mass ? massFraction(cp.x1, calls.molarMasses()) : cp.x1;
+            marker.x.push_back(x);
+            // Where the curves close, the vapour and the liquid are one: on an x-y diagram
+            // the point lies on the diagonal.
+            marker.y.push_back(kind == kXyKind    ? x
+                               : kind == kPxyKind ? analysis::kilopascalFromPascal(cp.p)
+                                                  : analysis::celsiusFromKelvin(cp.t));
+        }
+        if (!marker.x.empty()) scene.series.push_back(marker);
     } catch (const std::exception& e) {
         // The diagram stands as the extension drew it; the markers are the host's extra.
         out.notes.push_back(std::string("azeotropes not marked: ") + e.what());
     }
     return out;
+}
+
+std::string criticalPointLine(const analysis::CriticalPoint& c, const std::vector<std::string>& components) {
+    return fmt::format("Critical point of {} - {}: x = ({:.4f}, {:.4f}), {:.2f} °C, {:.3f} kPa", components.at(0),
+                       components.at(1), c.x1, 1.0 - c.x1, analysis::celsiusFromKelvin(c.t),
+                       analysis::kilopascalFromPascal(c.p));
+}
+
+nlohmann::ordered_json criticalPointJson(const analysis::CriticalPoint& c) {
+    return {{"molarFractions", {c.x1, 1.0 - c.x1}},
+            {"temperature", analysis::celsiusFromKelvin(c.t)},
+            {"pressure", analysis::kilopascalFromPascal(c.p)}};
 }
 
 }  // namespace app

@@ -235,9 +235,29 @@ std::optional<std::string> DiagramView::failure() const {
         if (!reason.empty()) why += ": " + reason;
     } else if (why.empty() && !scene) {
         why = "the extension built no plot";
+    } else if (!why.empty()) {
+        // Not drawn although points were computed (a ternary trace that filled the point
+        // table or spent its trial flashes, a binary table with too many failed points, a
+        // recalled step count the sweep cannot hold): the calculation's own verdict, which
+        // the trace window shows, is the reason.
+        const std::string verdict = calculationVerdict();
+        if (!verdict.empty()) why += ": " + verdict;
     }
     if (why.empty()) return std::nullopt;
     return why;
+}
+
+std::string DiagramView::calculationVerdict() const {
+    // The ternary tracer writes only its verdicts (the first failed trace, a full table, the
+    // spent trials); a binary sweep writes every failed point first and its verdict last.
+    std::string verdict;
+    if (ternary) {
+        for (const auto& line : calculationTrace) verdict += (verdict.empty() ? "" : "; ") + line;
+        return verdict;
+    }
+    for (auto it = calculationTrace.rbegin(); it != calculationTrace.rend(); ++it)
+        if (!std::regex_match(*it, errorSummaryPattern())) return *it;
+    return {};
 }
 
 DiagramView readDiagramView(const DrivenDiagram& driven) {

@@ -106,9 +106,13 @@ struct DiagramView {
     std::optional<standalone::CalculationNotes> notes;
 
     // Why the diagram is not drawn: the information bar when it does not read "OK", and
-    // that no point could be computed, with the calculation's own reason; nullopt when it
-    // is drawn.
+    // that no point could be computed, with the calculation's own reason (also when some
+    // points were computed: calculationVerdict()); nullopt when it is drawn.
     std::optional<std::string> failure() const;
+    // What the calculation said last about the diagram as a whole, from its trace lines: a
+    // ternary trace's verdicts, joined; a binary sweep's last line other than its count of
+    // errors. Empty when it said nothing.
+    std::string calculationVerdict() const;
 };
 DiagramView readDiagramView(const DrivenDiagram& driven);
 

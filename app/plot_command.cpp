@@ -17,6 +17,7 @@
 #include "app/plot_data_overlay.hpp"
 #include "app/plot_json.hpp"
 #include "app/parameter_notes.hpp"
+#include "app/picture_files.hpp"
 #include "app/plot_record.hpp"
 #include "render/renderer.hpp"
 #include "runtime/errors.hpp"
@@ -82,7 +83,9 @@ OutputRecord pictureRecord(const PictureRequest& r) {
     return p;
 }
 
-std::string bytes(const std::vector<unsigned char>& b) { return std::string(b.begin(), b.end()); }
+render::TernaryForm ternaryForm(const PictureRequest& r) {
+    return r.ternaryForm == "right" ? render::TernaryForm::RightAngled : render::TernaryForm::Equilateral;
+}
 
 // "101.325" or "50,101.325,200": the numbers of a condition option. Each must read as a
 // number; whether it is a sensible one the view (or the analysis) judges.
@@ -115,18 +118,8 @@ std::string fileList(const std::vector<OutputFile>& files) {
 // once), and the table; the record's list of files is filled in here, plot.json last of them.
 std::vector<OutputFile> diagramFiles(const DiagramView& v, const PictureRequest& request, OutputRecord& pictures) {
     render::Scene scene = *v.scene;
-    if (scene.ternary) {
-        scene.ternary->form = request.ternaryForm == "right" ? render::TernaryForm::RightAngled : render::TernaryForm::Equilateral;
-    }
-    std::vector<OutputFile> files;
-    for (const auto& format : request.formats) {
-        const std::string name = "plot." + format;
-        if (std::find(pictures.files.begin(), pictures.files.end(), name) != pictures.files.end()) continue;
-        if (format == "png") files.push_back({name, bytes(render::toPng(scene, pictures.options))});
-        if (format == "svg") files.push_back({name, render::toSvg(scene, pictures.options)});
-        if (format == "pdf") files.push_back({name, render::toPdf(scene, pictures.options)});
-        pictures.files.push_back(name);
-    }
+    if (scene.ternary) scene.ternary->form = ternaryForm(request);
+    std::vector<OutputFile> files = pictureFiles(scene, request.formats, pictures);
     files.push_back({"table.csv", v.csv});
     pictures.files.push_back("table.csv");
     pictures.files.push_back("plot.json");
@@ -183,20 +176,20 @@ int runPlotCommand(const CommandArgs& args) {
                                                      "deviations from them (the file format: docs/measured.md)");
     parser.add_option("--out", out, "the output folder")->required();
     auto* tr = parser.add_flag("--trace", trace, "print every trace-window line to standard error as it comes");
-    auto* fm = parser.add_option("--format", pictureRequest.formats,
-                                 "picture formats, comma-separated: png, svg, pdf (default png,svg)")
-                   ->delimiter(',')->check(CLI::IsMember({"png", "svg", "pdf"}));
-    auto* sz = parser.add_option("--size", pictureRequest.size,
-                                 "picture size WIDTHxHEIGHT in px of 1/96 inch, each 16 to 16384 (default 800x600)");
-    auto* dp = parser.add_option("--dpi", pictureRequest.dpi,
-                                 "PNG resolution: WIDTH*dpi/96 x HEIGHT*dpi/96 pixels, 24 to 2400 (default 96)");
-    auto* st = parser.add_option("--style", pictureRequest.style,
-                                 "extension (the extension's look, the default) or report (white plot area, lines without markers)")
-                   ->check(CLI::IsMember({"extension", "report"}));
-    auto* tf = parser.add_option("--ternary-form", pictureRequest.ternaryForm,
-                                 "equilateral (the default) or right: the ternary triangle's form")
-                   ->check(CLI::IsMember({"equilateral", "right"}));
-    auto* js = parser.add_flag("--json", json, "print the record of the result (what plot.json holds) instead of the summary lines");
+    parser.add_option("--format", pictureRequest.formats,
+                      "picture formats, comma-separated: png, svg, pdf (default png,svg)")
+        ->delimiter(',')->check(CLI::IsMember({"png", "svg", "pdf"}));
+    parser.add_option("--size", pictureRequest.size,
+                      "picture size WIDTHxHEIGHT in px of 1/96 inch, each 16 to 16384 (default 800x600)");
+    parser.add_option("--dpi", pictureRequest.dpi,
+                      "PNG resolution: WIDTH*dpi/96 x HEIGHT*dpi/96 pixels, 24 to 2400 (default 96)");
+    parser.add_option("--style", pictureRequest.style,
+                      "extension (the extension's look, the default) or report (white plot area, lines without markers)")
+        ->check(CLI::IsMember({"extension", "report"}));
+    parser.add_option("--ternary-form", pictureRequest.ternaryForm,
+                      "equilateral (the default) or right: the ternary triangle's form")
+        ->check(CLI::IsMember({"equilateral", "right"}));
+    parser.add_flag("--json", json, "print the record of the result (what plot.json holds) instead of the summary lines");
     ParameterChoice parameters;
     addParameterOptions(parser, parameters);
     if (auto code = parseArguments(parser, kCommand, args)) return *code;
@@ -210,8 +203,9 @@ int runPlotCommand(const CommandArgs& args) {
         const bool txyFamily = diagram == "txy" && pressures.size() > 1;
         const bool pxyFamily = diagram == "pxy" && temperatures.size() > 1;
         if (ownAnalysis || txyFamily || pxyFamily) {
-            // The host's own analyses: nothing of the view applies to them.
-            for (const auto* option : {b, dx, ts, set, rep, tr, dat, fm, sz, dp, st, tf, js})
+            // The host's own analyses: nothing of the view applies to them; the pictures are
+            // drawn by the same renderer, with the same options.
+            for (const auto* option : {b, dx, ts, set, rep, tr, dat})
                 if (option->count() > 0 && !(option == b && basis == "mole"))
                     throw standalone::InputError({}, option->get_name() + " applies to the extension's diagrams only");
             // The analyses compute with the installed data (and DOVRANE_PARAMETERS) and say
@@ -228,11 +222,17 @@ int runPlotCommand(const CommandArgs& args) {
             a.temperatures = temperatures;
             a.lowestTemperature = lowest;
             if (steps) a.points = static_cast<int>(std::lround(*steps)) + 1;
+            a.ternaryForm = ternaryForm(pictureRequest);
             const auto folder = outputFolderPath(out);
-            const AnalysisPicture picture = drawAnalysis(a);
+            OutputRecord pictures = pictureRecord(pictureRequest);
+            const AnalysisPicture picture = drawAnalysis(a, pictureRequest.formats, pictures);
+            writeOutputFolder(folder, picture.files);
+            if (json) {  // the record (plot.json, with the lines' findings and the notes) alone
+                std::cout << picture.files.back().contents << std::flush;
+                return kExitOk;
+            }
             for (const auto& line : picture.lines) std::cout << line << '\n';
             for (const auto& note : picture.notes) std::cout << "Note: " << note << '\n';
-            writeOutputFolder(folder, picture.files);
             std::cout << "Wrote " << (folder / picture.files.front().name).string() << fileList(picture.files)
                       << std::endl;
             return kExitOk;
@@ -281,6 +281,7 @@ int runPlotCommand(const CommandArgs& args) {
         std::ostringstream quiet;
         std::ostream& lines = json ? quiet : std::cout;
         for (const auto& a : marked.azeotropes) lines << analysis::azeotropeLine(a, marked.components) << '\n';
+        for (const auto& cp : marked.critical) lines << criticalPointLine(cp, marked.components) << '\n';
         for (const auto& note : marked.notes) lines << "Note: " << note << '\n';
         std::optional<standalone::MeasuredOverlay> measured;
         if (data) {
@@ -296,6 +297,8 @@ int runPlotCommand(const CommandArgs& args) {
         record["azeotropes"] = PlotJson::array();
         for (const auto& a : marked.azeotropes)
             record["azeotropes"].push_back(analysis::azeotropeJson(a, static_cast<int>(marked.components.size())));
+        record["criticalPoints"] = PlotJson::array();
+        for (const auto& cp : marked.critical) record["criticalPoints"].push_back(criticalPointJson(cp));
         record["notes"] = marked.notes;
         files.push_back(plotJsonFile(record));
         writeOutputFolder(folder, files);

@@ -43,11 +43,24 @@ json recordHead(const standalone::DiagramFacts& f) {
     return r;
 }
 
+json picturesJson(const OutputRecord& pictures, bool ternary) {
+    json p = {{"files", pictures.files},
+              {"size", {{"width", pictures.options.size.width}, {"height", pictures.options.size.height}}},
+              {"dpi", pictures.options.dpi},
+              {"style", pictures.style}};
+    if (ternary) p["ternaryForm"] = pictures.ternaryForm;
+    return p;
+}
+
+void addToolAndUnits(json& r, const std::string& toolVersion) {
+    r["units"] = {{"temperature", standalone::kTemperatureUnit}, {"pressure", standalone::kPressureUnit}};
+    r["tool"] = {{"name", "dovrane"}, {"version", toolVersion}};
+}
+
 void addRecord(json& r, const DiagramView& v, const OutputRecord& pictures, const std::string& failure,
                const std::string& toolVersion) {
     const standalone::DiagramFacts& f = v.facts;
-    r["units"] = {{"temperature", standalone::kTemperatureUnit}, {"pressure", standalone::kPressureUnit}};
-    r["tool"] = {{"name", "dovrane"}, {"version", toolVersion}};
+    addToolAndUnits(r, toolVersion);
     json settings = json::object();
     // A count reads as one.
     if (f.steps) settings["steps"] = *f.steps == std::trunc(*f.steps) ? json(static_cast<long long>(*f.steps)) : json(*f.steps);
@@ -84,11 +97,7 @@ void addRecord(json& r, const DiagramView& v, const OutputRecord& pictures, cons
 
     r["drawn"] = failure.empty();
     if (!failure.empty()) r["failure"] = failure;
-    r["pictures"] = {{"files", pictures.files},
-                     {"size", {{"width", pictures.options.size.width}, {"height", pictures.options.size.height}}},
-                     {"dpi", pictures.options.dpi},
-                     {"style", pictures.style}};
-    if (v.ternary) r["pictures"]["ternaryForm"] = pictures.ternaryForm;
+    r["pictures"] = picturesJson(pictures, v.ternary);
     if (!pictures.report.empty()) r["report"] = pictures.report;
 }
 

@@ -27,6 +27,12 @@ struct OutputRecord {
 // "basis"), for a view whose diagram standalone::shownDiagram cannot read (one not drawn).
 PlotJson recordHead(const standalone::DiagramFacts& facts);
 
+// "pictures": the files written, the size, the resolution, the style and, for a ternary
+// diagram, the triangle's form; as the record of every diagram of `dovrane plot` holds it.
+PlotJson picturesJson(const OutputRecord& pictures, bool ternary);
+// "units" and "tool": the units of the record's temperatures and pressures, and the tool.
+void addToolAndUnits(PlotJson& document, const std::string& toolVersion);
+
 // Adds the record's sections to a head; `failure` is why nothing was drawn
 // (DiagramView::failure()), or empty.
 void addRecord(PlotJson& document, const DiagramView& view, const OutputRecord& pictures, const std::string& failure,

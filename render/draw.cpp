@@ -1,5 +1,6 @@
-// Drawing order: page, plot-area background, grid, data (clipped to the plot area), plot-area
-// border, axes, title block, legend, then every text; later parts lie on earlier ones.
+// Drawing order: page, plot-area background, grid, filled areas, each series' line (clipped
+// to the plot area), plot-area border, axes, each series' markers (clipped to the plot area
+// grown by their size), title block, legend, then every text; later parts lie on earlier ones.
 #include "render/draw.hpp"
 
 #include <cmath>
@@ -41,19 +42,20 @@ void plotAreaPath(cairo_t* cr, const Frame& f) {
     cairo_rectangle(cr, a.x, a.y, a.width, a.height);
 }
 
-// The clip of the data: the plot area, for a triangle grown by a line's half width, so that
-// data on its sides (a pure binary edge) show whole.
-void clipToPlotArea(cairo_t* cr, const Frame& f) {
+// Clips to the plot area with each of its sides moved `outwards` px out: the rectangle
+// grown, or the triangle grown (a corner moves twice the offset out along its bisector when
+// each side of a 60 degree corner moves the offset out).
+void clipToPlotArea(cairo_t* cr, const Frame& f, double outwards) {
+    cairo_new_path(cr);
     if (!f.layout.triangle) {
-        plotAreaPath(cr, f);
+        const Rect& a = f.layout.plotArea;
+        cairo_rectangle(cr, a.x - outwards, a.y - outwards, a.width + 2 * outwards, a.height + 2 * outwards);
         cairo_clip(cr);
         return;
     }
     const auto& c = *f.layout.triangle;
     const Point centre{(c[0].x + c[1].x + c[2].x) / 3, (c[0].y + c[1].y + c[2].y) / 3};
-    // A corner moves twice the offset out along its bisector when each side moves the offset out.
-    const double grow = style::kSeriesLineWidth * f.scale;
-    cairo_new_path(cr);
+    const double grow = 2 * outwards;
     for (const Point& p : c) {
         const double dx = p.x - centre.x, dy = p.y - centre.y, d = std::hypot(dx, dy);
         lineTo(cr, {p.x + dx / d * grow, p.y + dy / d * grow});
@@ -61,6 +63,16 @@ void clipToPlotArea(cairo_t* cr, const Frame& f) {
     cairo_close_path(cr);
     cairo_clip(cr);
 }
+
+// Lines are clipped to the plot area; in a triangle, grown by a line's half width, so that
+// data on its sides (a pure binary edge) show whole.
+void clipLines(cairo_t* cr, const Frame& f, double lineWidth) {
+    clipToPlotArea(cr, f, f.layout.triangle ? lineWidth * f.scale / 2 : 0.0);
+}
+
+// Markers may reach over the plot area's edge by their own size, so that a point on an
+// axis or at a corner (a pure component) shows whole; a point further out shows nothing.
+void clipMarkers(cairo_t* cr, const Frame& f) { clipToPlotArea(cr, f, markerReach() * f.scale); }
 
 void gridColour(cairo_t* cr, const Scene& scene, Look look) {
     if (look == Look::Report) {
@@ -104,38 +116,93 @@ void drawGrid(cairo_t* cr, const Frame& f) {
 
 bool drawnAt(const Series& s, std::size_t i) { return i < pointCount(s) && isPoint(s.x[i], s.y[i]); }
 
-void drawSeries(cairo_t* cr, const Series& series, const Mapping& m, double s, Look look) {
+// The series' polygons: each run of drawn points between gaps, closed.
+void fillSeries(cairo_t* cr, const Series& series, const Mapping& m) {
+    const std::size_t n = pointCount(series);
+    const Rgb c = resolve(series.colour);
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, std::min(series.fillOpacity, 1.0));
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_new_path(cr);
+    bool open = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!isPoint(series.x[i], series.y[i])) {
+            if (open) cairo_close_path(cr);
+            open = false;
+            continue;
+        }
+        const Point p = m.at(series.x[i], series.y[i]);
+        if (open) lineTo(cr, p);
+        else moveTo(cr, p);
+        open = true;
+    }
+    if (open) cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+void drawSeriesLine(cairo_t* cr, const Series& series, const Mapping& m, double s) {
     const std::size_t n = pointCount(series);
     useColour(cr, resolve(series.colour));
-    const bool line = drawsLine(series.lineStyle);
-    if (line) {
-        useLineStyle(cr, series.lineStyle, s);
-        cairo_new_path(cr);
-        bool joined = false;  // whether the previous point was drawn, so a segment leads here
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!isPoint(series.x[i], series.y[i])) {
-                joined = false;
-                continue;
-            }
-            const Point p = m.at(series.x[i], series.y[i]);
-            if (joined) lineTo(cr, p);
-            else moveTo(cr, p);
-            joined = true;
+    useLineStyle(cr, series.lineStyle, lineWidthOf(series), s);
+    cairo_new_path(cr);
+    bool joined = false;  // whether the previous point was drawn, so a segment leads here
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!isPoint(series.x[i], series.y[i])) {
+            joined = false;
+            continue;
         }
-        cairo_stroke(cr);
+        const Point p = m.at(series.x[i], series.y[i]);
+        if (joined) lineTo(cr, p);
+        else moveTo(cr, p);
+        joined = true;
     }
-    if (drawsMarker(series.symbol)) {
-        // The report look marks only the points that no segment reaches.
-        const bool onlyLonePoints = look == Look::Report && line;
-        cairo_new_path(cr);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!isPoint(series.x[i], series.y[i])) continue;
-            if (onlyLonePoints && ((i > 0 && drawnAt(series, i - 1)) || drawnAt(series, i + 1))) continue;
-            const Point p = m.at(series.x[i], series.y[i]);
-            addMarker(cr, series.symbol, p.x, p.y, s);
-        }
-        paintMarkers(cr, series.symbol, s);
+    cairo_stroke(cr);
+}
+
+void drawSeriesMarkers(cairo_t* cr, const Series& series, const Mapping& m, double s, Look look) {
+    const std::size_t n = pointCount(series);
+    useColour(cr, resolve(series.colour));
+    // The report look marks only the points that no segment reaches.
+    const bool onlyLonePoints = look == Look::Report && drawsLine(series.lineStyle);
+    cairo_new_path(cr);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!isPoint(series.x[i], series.y[i])) continue;
+        if (onlyLonePoints && ((i > 0 && drawnAt(series, i - 1)) || drawnAt(series, i + 1))) continue;
+        const Point p = m.at(series.x[i], series.y[i]);
+        addMarker(cr, series.symbol, p.x, p.y, s);
     }
+    paintMarkers(cr, series.symbol, s);
+}
+
+// Every filled area first, then each series' line in order: a fill never hides a curve,
+// and later series lie on earlier ones.
+void drawAreasAndLines(cairo_t* cr, const Scene& scene, const Frame& f) {
+    const Mapping m = f.mapping();
+    for (const Series& series : scene.series) {
+        if (!series.visible || !fills(series)) continue;
+        cairo_save(cr);
+        clipLines(cr, f, 0.0);
+        fillSeries(cr, series, m);
+        cairo_restore(cr);
+    }
+    for (const Series& series : scene.series) {
+        if (!series.visible || !drawsLine(series.lineStyle)) continue;
+        cairo_save(cr);
+        clipLines(cr, f, lineWidthOf(series));
+        drawSeriesLine(cr, series, m, f.scale);
+        cairo_restore(cr);
+    }
+}
+
+// The markers of every series in order, over all lines and over the plot area's frame, so
+// that a point on an axis or at a corner shows whole.
+void drawMarkers(cairo_t* cr, const Scene& scene, const Frame& f, Look look) {
+    const Mapping m = f.mapping();
+    cairo_save(cr);
+    clipMarkers(cr, f);
+    for (const Series& series : scene.series) {
+        if (series.visible && drawsMarker(series.symbol)) drawSeriesMarkers(cr, series, m, f.scale, look);
+    }
+    cairo_restore(cr);
 }
 
 void drawRectangularAxes(cairo_t* cr, const Scene& scene, const Frame& f) {
@@ -210,10 +277,18 @@ void drawLegendBox(cairo_t* cr, const Frame& f, Look look) {
     const double sample = style::kLegendSample * s;
     for (const LegendEntry& e : f.legend) {
         const Series& series = *e.series;
+        if (fills(series)) {
+            // A swatch of the area's fill, the line sample (its outline) across it.
+            const Rgb c = resolve(series.colour);
+            const double h = style::kLegendSwatchHeight * s;
+            cairo_rectangle(cr, e.x, e.y - h / 2, sample, h);
+            cairo_set_source_rgba(cr, c.r, c.g, c.b, std::min(series.fillOpacity, 1.0));
+            cairo_fill(cr);
+        }
         useColour(cr, resolve(series.colour));
         const bool line = drawsLine(series.lineStyle);
         if (line) {
-            useLineStyle(cr, series.lineStyle, s);
+            useLineStyle(cr, series.lineStyle, lineWidthOf(series), s);
             cairo_move_to(cr, e.x, e.y);
             cairo_line_to(cr, e.x + sample, e.y);
             cairo_stroke(cr);
@@ -262,13 +337,7 @@ void drawShapes(cairo_t* cr, const Scene& scene, const Frame& f, Look look) {
         drawGrid(cr, f);
     }
 
-    cairo_save(cr);
-    clipToPlotArea(cr, f);
-    const Mapping m = f.mapping();
-    for (const Series& series : scene.series) {
-        if (series.visible) drawSeries(cr, series, m, f.scale, look);
-    }
-    cairo_restore(cr);
+    drawAreasAndLines(cr, scene, f);
 
     const bool outline = f.layout.triangle ? triangle::frameShown(scene) : scene.plotAreaBorderVisible;
     if (outline) {
@@ -280,6 +349,7 @@ void drawShapes(cairo_t* cr, const Scene& scene, const Frame& f, Look look) {
     }
     if (f.layout.triangle) drawTriangleAxes(cr, scene, f);
     else drawRectangularAxes(cr, scene, f);
+    drawMarkers(cr, scene, f, look);
     if (f.layout.titleBlock) drawTitleBlock(cr, scene, f, look);
     if (f.layout.legend) drawLegendBox(cr, f, look);
 }

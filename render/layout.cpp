@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "render/layout_parts.hpp"
+#include "render/marks.hpp"
 #include "render/number_format.hpp"
 #include "render/style.hpp"
 #include "render/tick_labels.hpp"
@@ -112,12 +113,38 @@ bool segmentMeets(double ax, double ay, double bx, double by, const Rect& r) {
     return true;
 }
 
+// Whether point p lies inside one of the polygons a filled series draws (the runs of its
+// points between gaps, closed; non-zero winding, as they are filled).
+bool insideFill(const Series& series, const Mapping& m, Point p) {
+    const std::size_t n = pointCount(series);
+    int winding = 0;
+    std::size_t start = 0;
+    auto crossings = [&](std::size_t from, std::size_t to) {  // the run [from, to)
+        for (std::size_t i = from; i < to; ++i) {
+            const Point a = m.at(series.x[i], series.y[i]);
+            const Point b = m.at(series.x[i + 1 < to ? i + 1 : from], series.y[i + 1 < to ? i + 1 : from]);
+            const double side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+            if (a.y <= p.y && b.y > p.y && side > 0) ++winding;
+            else if (a.y > p.y && b.y <= p.y && side < 0) --winding;
+        }
+    };
+    for (std::size_t i = 0; i <= n; ++i) {
+        if (i < n && isPoint(series.x[i], series.y[i])) continue;
+        if (i > start) crossings(start, i);
+        start = i + 1;
+    }
+    return winding != 0;
+}
+
 // Whether any visible series draws into box (widened by what a line or marker covers).
 bool dataMeets(const Scene& scene, const Mapping& m, const Rect& box, double s) {
-    const double reach = std::max(style::kSeriesLineWidth / 2, style::kMarkerRadius + style::kMarkerStrokeWidth) * s;
-    const Rect wide{box.x - reach, box.y - reach, box.width + 2 * reach, box.height + 2 * reach};
     for (const Series& series : scene.series) {
         if (!series.visible) continue;
+        const double reach = std::max(lineWidthOf(series) / 2, style::kMarkerRadius + style::kMarkerStrokeWidth) * s;
+        const Rect wide{box.x - reach, box.y - reach, box.width + 2 * reach, box.height + 2 * reach};
+        // A filled area covers the box when the box lies inside it; otherwise its outline
+        // (the segments below) meets the box.
+        if (fills(series) && insideFill(series, m, {box.x + box.width / 2, box.y + box.height / 2})) return true;
         const std::size_t n = pointCount(series);
         bool previous = false;
         Point last;
@@ -128,9 +155,22 @@ bool dataMeets(const Scene& scene, const Mapping& m, const Rect& box, double s) 
             }
             const Point p = m.at(series.x[i], series.y[i]);
             if (wide.contains(p.x, p.y)) return true;
-            if (previous && series.lineStyle != kLineNone && segmentMeets(last.x, last.y, p.x, p.y, wide)) return true;
+            const bool joined = series.lineStyle != kLineNone || fills(series);
+            if (previous && joined && segmentMeets(last.x, last.y, p.x, p.y, wide)) return true;
             previous = true;
             last = p;
+        }
+        // The edge that closes each filled polygon.
+        if (fills(series)) {
+            std::size_t first = 0;
+            for (std::size_t i = 0; i <= n; ++i) {
+                if (i < n && isPoint(series.x[i], series.y[i])) continue;
+                if (i > first + 1) {
+                    const Point a = m.at(series.x[first], series.y[first]), b = m.at(series.x[i - 1], series.y[i - 1]);
+                    if (segmentMeets(a.x, a.y, b.x, b.y, wide)) return true;
+                }
+                first = i + 1;
+            }
         }
     }
     return false;

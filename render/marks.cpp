@@ -1,5 +1,6 @@
 #include "render/marks.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -22,9 +23,23 @@ bool drawsMarker(int symbol) { return symbol >= kSymbolCircle && symbol <= kSymb
 
 bool drawsLine(int lineStyle) { return lineStyle != kLineNone; }
 
-void useLineStyle(cairo_t* cr, int lineStyle, double scale) {
-    cairo_set_line_width(cr, style::kSeriesLineWidth * scale);
+bool fills(const Series& series) { return series.fillOpacity > 0.0; }
+
+double lineWidthOf(const Series& series) {
+    const std::optional<double>& w = series.lineWidth;
+    if (!w || !(*w > 0.0)) return style::kSeriesLineWidth;  // also NaN
+    return std::min(*w, kMaxLineWidth);
+}
+
+double markerReach() {
+    const double largestShare = std::max({1.0, kSquareShare * std::numbers::sqrt2, kTriangleShare, kDiamondShare});
+    return style::kMarkerRadius * largestShare + style::kMarkerStrokeWidth / 2;
+}
+
+void useLineStyle(cairo_t* cr, int lineStyle, double width, double scale) {
+    cairo_set_line_width(cr, width * scale);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    scale *= std::max(1.0, width / style::kSeriesLineWidth);  // the pattern's lengths from here on
     switch (lineStyle) {
         case kLineDashed: {
             const double dash[] = {style::kDashOn * scale, style::kDashOff * scale};

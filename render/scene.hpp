@@ -52,10 +52,21 @@ inline constexpr int kLegendVertical = 0;         // entries stacked, one per ro
 inline constexpr int kLegendHorizontal = 1;       // entries side by side, wrapped into rows
 // Any other direction is taken as vertical.
 
+// A series' line width (Series::lineWidth), in px of the 800 x 600 picture like every length
+// of the look: none draws the look's 2 px; a width that is not a positive number draws that
+// too, and one above kMaxLineWidth is drawn kMaxLineWidth wide.
+inline constexpr double kMaxLineWidth = 12.0;
+
 struct Series {
   int id = 0; std::string title; Colour colour{std::string("blue")};
   int symbol = 0; int lineStyle = 0; bool visible = true; bool legendVisible = true;
   std::vector<double> x, y;   // -32767 in either coordinate = no point: a gap in the line
+  // The host's own emphasis; the extension sets neither, so its series draw as the look says.
+  std::optional<double> lineWidth;  // px at 800 x 600; a bold line, such as a boundary
+  // Above 0, the area the series' points enclose is filled in its colour at this opacity
+  // (1: opaque, more is taken as 1), under every series' line and marker; each run of
+  // points between gaps is one closed polygon. 0 (and anything not above it): no fill.
+  double fillOpacity = 0.0;
 };
 
 // How a ternary diagram is drawn (Ternary::form).

@@ -45,6 +45,7 @@ inline constexpr double kDashDotOff = 4.0;
 inline constexpr double kLegendGap = 16.0;         // plot area to legend
 inline constexpr double kLegendPad = 8.0;          // inside the legend box
 inline constexpr double kLegendSample = 36.0;      // length of the line sample
+inline constexpr double kLegendSwatchHeight = 10.0; // the sample of a filled area, as long as the line sample
 inline constexpr double kLegendSampleGap = 8.0;    // sample to title
 inline constexpr double kLegendRowGap = 5.0;
 inline constexpr double kLegendColumnGap = 18.0;   // between entries of a horizontal legend

@@ -13,6 +13,10 @@ namespace {
 
 double celsius(double kelvin) { return celsiusFromKelvin(kelvin); }
 
+// The two-liquid region's shade, as light as the ternary maps' liquid-liquid region.
+constexpr double kRegionOpacity = 0.18;
+constexpr const char* kAlpha = "\u03b1\u2081\u2082";  // alpha with the subscripts 1 and 2
+
 void point(render::Series& s, double x, double y) {
     s.x.push_back(x);
     s.y.push_back(y);
@@ -38,10 +42,11 @@ void markAzeotropes(render::Scene& scene, const std::vector<Azeotrope>& azeotrop
     if (!s.x.empty()) scene.series.push_back(s);
 }
 
-render::Scene completeBinaryScene(const CompleteBinaryDiagram& d) {
+render::Scene completeBinaryScene(const CompleteBinaryDiagram& d, const std::string& package) {
+    const Condition fixed = Condition::pressure(d.pressure);
     render::Scene scene =
-        frame(fmt::format("{}, {:g} kPa", systemName(d.components), kilopascalFromPascal(d.pressure)),
-              "x " + d.components[0], "Temperature (°C)");
+        frame("Complete T-x-x-y diagram", "x " + d.components[0], kCompositionUnit, "Temperature", kTemperatureUnit);
+    scene.caption = caption(d.components, package, conditionText(fixed));
     render::Series bubble = line("Bubble curve", "blue");
     // Across the gap the bubble curve is the three-phase line: the curve breaks there.
     const double lo = d.threePhase ? std::min(d.threePhase->liquid1, d.threePhase->liquid2) : 2.0;
@@ -78,6 +83,14 @@ render::Scene completeBinaryScene(const CompleteBinaryDiagram& d) {
         if (!d.ucst) point(branches, render::kGapValue, render::kGapValue);
         for (const auto& p : d.liquids) point(branches, p.liquid2, celsius(p.t));
         scene.series.push_back(branches);
+        // The two-liquid region between them, shaded (under every curve, as every fill is):
+        // closed along the lowest temperature, and across the top by the three-phase line or
+        // where the branches meet at a UCST.
+        render::Series region = line("Two liquids", "darkgreen", render::kLineNone);
+        region.fillOpacity = kRegionOpacity;
+        for (auto it = d.liquids.rbegin(); it != d.liquids.rend(); ++it) point(region, it->liquid1, celsius(it->t));
+        for (const auto& p : d.liquids) point(region, p.liquid2, celsius(p.t));
+        scene.series.push_back(region);
     }
     if (d.ucst) {
         render::Series c = markers(fmt::format("UCST, {:.2f} °C", celsius(*d.ucst)), "darkgreen", render::kSymbolCircle);
@@ -87,11 +100,14 @@ render::Scene completeBinaryScene(const CompleteBinaryDiagram& d) {
     return scene;
 }
 
-render::Scene familyScene(const BinaryFamily& family) {
+render::Scene familyScene(const BinaryFamily& family, const std::string& package) {
     const Condition& first = family.members.front().condition;
     const bool isobars = first.fixed == Fixed::Pressure;
-    render::Scene scene = frame(fmt::format("{}, {}", isobars ? "T-x-y" : "P-x-y", systemName(family.components)),
-                                "x " + family.components[0], freeVariableLabel(first));
+    render::Scene scene = frame(isobars ? "T-x-y diagrams" : "P-x-y diagrams", "x " + family.components[0],
+                                kCompositionUnit, freeVariableLabel(first), freeVariableUnit(first));
+    std::vector<Condition> conditions;
+    for (const auto& m : family.members) conditions.push_back(m.condition);
+    scene.caption = caption(family.components, package, conditionsText(conditions));
     std::vector<Azeotrope> azeotropes;
     for (std::size_t k = 0; k < family.members.size(); ++k) {
         const FamilyMember& m = family.members[k];
@@ -113,14 +129,14 @@ render::Scene familyScene(const BinaryFamily& family) {
     return scene;
 }
 
-render::Scene volatilityScene(const VolatilityCurve& v) {
-    render::Scene scene =
-        frame(fmt::format("Relative volatility, {}, {}", systemName(v.components), conditionText(v.condition)),
-              "x " + v.components[0], "alpha12 = (y1/x1) / (y2/x2)");
-    render::Series alpha = line("alpha12", "blue");
+render::Scene volatilityScene(const VolatilityCurve& v, const std::string& package) {
+    render::Scene scene = frame("Relative volatility", "x " + v.components[0], kCompositionUnit,
+                                std::string(kAlpha) + " = (y\u2081/x\u2081) / (y\u2082/x\u2082)", {});
+    scene.caption = caption(v.components, package, conditionText(v.condition));
+    render::Series alpha = line(kAlpha, "blue");
     for (const auto& p : v.points) point(alpha, p.x1, p.alpha);
     scene.series.push_back(alpha);
-    render::Series one = line("alpha12 = 1", "black", render::kLineDotted);
+    render::Series one = line(std::string(kAlpha) + " = 1", "black", render::kLineDotted);
     point(one, 0.0, 1.0);
     point(one, 1.0, 1.0);
     scene.series.push_back(one);

@@ -11,6 +11,15 @@ namespace {
 // Tie lines of the liquid-liquid region drawn: about this many, evenly spread.
 constexpr std::size_t kTieLinesDrawn = 12;
 
+// Line widths (px of the 800 x 600 picture): residue curves a little finer than the look's
+// 2 px, so that the distillation boundaries stand out bold between them; the right-angled
+// form's hypotenuse as fine as the frame it closes.
+constexpr double kResidueCurveWidth = 1.5;
+constexpr double kBoundaryWidth = 3.5;
+constexpr double kHypotenuseWidth = 1.2;
+// The liquid-liquid region's shade: light enough to read the curves and the grid through.
+constexpr double kRegionOpacity = 0.18;
+
 void add(render::Series& s, const Fractions& x) {
     const PlanePoint p = project(x);
     s.x.push_back(p.x);
@@ -32,19 +41,28 @@ void addCurve(render::Series& s, const ResidueCurve& c, const std::vector<Singul
 
 }  // namespace
 
-render::Scene residueMapScene(const ResidueMap& map) {
-    render::Scene scene = frame("Residue curves, " + systemName(map.components) + ", " + conditionText(map.condition),
-                                "x " + map.components[0], "x " + map.components[1], "%.1f");
+render::Scene residueMapScene(const ResidueMap& map, const std::string& package, render::TernaryForm form) {
+    const auto& names = map.components;
+    render::Scene scene = frame("Residue-curve map", "x " + names[0], {}, "x " + names[1], {});
+    scene.caption = caption(names, package, conditionText(map.condition));
+    scene.ternary = render::Ternary{{names[0], names[1], names[2]}, "x " + names[2], form};
 
-    render::Series triangle = line("", "black");
-    triangle.legendVisible = false;
-    for (const auto& p : triangleOutline()) {
-        triangle.x.push_back(p.x);
-        triangle.y.push_back(p.y);
+    if (form == render::TernaryForm::RightAngled) {
+        render::Series side = line("", "black");
+        side.legendVisible = false;
+        side.lineWidth = kHypotenuseWidth;
+        for (const auto& p : hypotenuse()) {
+            side.x.push_back(p.x);
+            side.y.push_back(p.y);
+        }
+        scene.series.push_back(side);
     }
-    scene.series.push_back(triangle);
 
     if (!map.liquidLiquid.empty()) {
+        render::Series region = line("Liquid-liquid region", "darkgreen", render::kLineDashed);
+        region.fillOpacity = kRegionOpacity;
+        for (const auto& x : map.liquidLiquid.outline) add(region, x);
+        scene.series.push_back(region);
         render::Series ties = line("", "darkgreen", render::kLineDotted);
         ties.legendVisible = false;
         const auto& t = map.liquidLiquid.tieLines;
@@ -55,30 +73,22 @@ render::Scene residueMapScene(const ResidueMap& map) {
             gap(ties);
         }
         scene.series.push_back(ties);
-        render::Series outline = line("Liquid-liquid region at the bubble point", "darkgreen", render::kLineDashed);
-        for (const auto& x : map.liquidLiquid.outline) add(outline, x);
-        scene.series.push_back(outline);
     }
 
-    bool first = true;
-    for (const auto& c : map.curves) {
-        if (c.boundary) continue;
-        render::Series s = line(first ? "Residue curves" : "", "blue");
-        s.legendVisible = first;
-        s.id = c.id;
-        first = false;
-        addCurve(s, c, map.singularPoints);
-        scene.series.push_back(s);
-    }
-    first = true;
-    for (const auto& c : map.curves) {
-        if (!c.boundary) continue;
-        render::Series s = line(first ? "Distillation boundaries" : "", "red");
-        s.legendVisible = first;
-        s.id = c.id;
-        first = false;
-        addCurve(s, c, map.singularPoints);
-        scene.series.push_back(s);
+    // The boundaries after the curves, so that they lie on top where they meet.
+    for (const bool boundaries : {false, true}) {
+        bool first = true;
+        for (const auto& c : map.curves) {
+            if (c.boundary != boundaries) continue;
+            render::Series s = line(first ? (boundaries ? "Distillation boundaries" : "Residue curves") : "",
+                                    boundaries ? "red" : "blue");
+            s.lineWidth = boundaries ? kBoundaryWidth : kResidueCurveWidth;
+            s.legendVisible = first;
+            s.id = c.id;
+            first = false;
+            addCurve(s, c, map.singularPoints);
+            scene.series.push_back(s);
+        }
     }
 
     struct Kind {
@@ -87,9 +97,11 @@ render::Scene residueMapScene(const ResidueMap& map) {
         const char* colour;
         int symbol;
     };
+    // Colours of their own, so that a node or saddle at a corner (a pure component) stands
+    // out from the black sides meeting there and a saddle from the red boundaries through it.
     const Kind kinds[] = {{Stability::UnstableNode, "Unstable nodes", "black", render::kSymbolOpenCircle},
-                          {Stability::StableNode, "Stable nodes", "black", render::kSymbolSquare},
-                          {Stability::Saddle, "Saddles", "black", render::kSymbolTriangle},
+                          {Stability::StableNode, "Stable nodes", "purple", render::kSymbolSquare},
+                          {Stability::Saddle, "Saddles", "teal", render::kSymbolTriangle},
                           {Stability::Degenerate, "Degenerate points", "gray", render::kSymbolCross}};
     for (const auto& k : kinds) {
         render::Series s = markers(k.title, k.colour, k.symbol);

@@ -143,6 +143,34 @@ void ternaryFlash(benchmark::State& state, const char* pkgName, double t) {
     }
 }
 
+// Three-phase bubble points of water - ethanol - benzene ("NRTL-LLE", 1 atm) along a
+// path through the liquid-liquid gap, as a residue curve crosses it: 51 compositions,
+// one bubble point per iteration, each from a warm fluid at its neighbour.
+void ternaryThreePhaseBubbles(benchmark::State& state) {
+    const auto pkg = package("NRTL-LLE", {"Water", "Ethanol", "Benzene"});
+    Equilibrium eq(*pkg.model);
+    std::vector<std::vector<double>> zs;
+    const std::vector<double> from{0.45, 0.05, 0.50}, to{0.25, 0.25, 0.50};
+    for (int k = 0; k < kSweepPoints; ++k) {
+        const double s = double(k) / (kSweepPoints - 1);
+        zs.push_back({from[0] + s * (to[0] - from[0]), from[1] + s * (to[1] - from[1]), from[2] + s * (to[2] - from[2])});
+    }
+    SaturationPoint b;
+    // Forwards along the path and back, so every point follows a neighbour.
+    const int period = 2 * (kSweepPoints - 1);
+    int step = 0;
+    long threePhase = 0, calls = 0;
+    for (auto _ : state) {
+        const int k = step < kSweepPoints ? step : period - step;
+        eq.bubble(SolvedFor::Temperature, kAtm, zs[static_cast<std::size_t>(k)], b);
+        benchmark::DoNotOptimize(b.t);
+        threePhase += b.threePhase;
+        ++calls;
+        step = (step + 1) % period;
+    }
+    state.counters["three-phase share"] = calls ? double(threePhase) / double(calls) : 0.0;
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(bubblePoints, NrtlEthanolWater, "NRTL", "Ethanol", "Water");
@@ -159,5 +187,6 @@ BENCHMARK_CAPTURE(txyDefaultPackage, EthanolWater, "Ethanol", "Water")->Unit(ben
 BENCHMARK_CAPTURE(txyDefaultPackage, WaterButanol, "Water", "1-Butanol")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ternaryFlash, NrtlLleWaterEthanolBenzene25C, "NRTL-LLE", 298.15);
 BENCHMARK_CAPTURE(ternaryFlash, NrtlLleWaterEthanolBenzene65C, "NRTL-LLE", 338.0);
+BENCHMARK(ternaryThreePhaseBubbles);
 
 BENCHMARK_MAIN();

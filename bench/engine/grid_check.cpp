@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,16 @@ int main(int argc, char** argv) {
         {"SRK", "Propane", "n-Butane", 1e6},
     };
     for (const auto& b : binaries) binary(b, steps, failures);
+    // Every pair of the main job's default package, and methanol and ethanol with the
+    // n-alkanes (whose fitted sets have pairs of liquids of equal fugacities besides the split).
+    const char* defaults[] = {"Water",         "Ethanol",   "Methanol", "Acetone",
+                              "Ethyl Acetate", "1-Butanol", "Benzene",  "Toluene"};
+    for (std::size_t i = 0; i < std::size(defaults); ++i)
+        for (std::size_t j = i + 1; j < std::size(defaults); ++j)
+            binary({"NRTL", defaults[i], defaults[j], kAtm}, steps, failures);
+    for (const char* alcohol : {"Methanol", "Ethanol"})
+        for (const char* alkane : {"n-Pentane", "n-Hexane", "n-Heptane", "n-Octane"})
+            binary({"NRTL", alcohol, alkane, kAtm}, steps, failures);
     const Ternary ternaries[] = {
         {"NRTL-LLE", {"Water", "Ethanol", "Benzene"}, {25.0, 45.0, 65.0}},
         {"NRTL-LLE", {"Water", "Ethanol", "Ethyl Acetate"}, {25.0, 50.0, 70.0}},

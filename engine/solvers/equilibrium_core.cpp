@@ -8,6 +8,10 @@ namespace engine {
 namespace {
 // Both liquids of the split may be tried.
 constexpr std::size_t kLiquidsTried = 2;
+// A first three-phase step from the last point's slope is taken when it moves the solved
+// variable by at most this many times the fixed-point step would (the slope of h is -1
+// for a flat image; near zero only where the iteration is ill-conditioned).
+constexpr double kSlopeTrust = 10.0;
 }  // namespace
 
 EquilibriumCore::EquilibriumCore(std::unique_ptr<ThermoModel> model, const EquilibriumOptions& options)
@@ -87,6 +91,10 @@ void EquilibriumCore::bubble(SolvedFor solvedFor, double fixed, const std::vecto
         out = cache_.point;
         return;
     }
+    if (warmThreePhase(solvedFor, fixed, z, out)) return;
+    out.threePhase = false;
+    out.liquid1.clear();
+    out.liquid2.clear();
     const bool critical = nearCritical(solvedFor, fixed, z);
     if (critical && !nearPureEnd(z) && fromEnvelope(SaturationKind::Bubble, solvedFor, fixed, z, out)) return;
     saturation_.solve(SaturationKind::Bubble, solvedFor, fixed, z, sat_);
@@ -271,12 +279,51 @@ void EquilibriumCore::copyDew(SaturationPoint& out) const {
     out.liquid2.clear();
 }
 
+bool EquilibriumCore::warmThreePhase(SolvedFor solvedFor, double fixed, const std::vector<double>& z,
+                                     SaturationPoint& out) {
+    // A binary's three-phase points all lie on one tie line (onCachedTieLine).
+    if (model_->size() < 3 || !cache_.valid || cache_.solvedFor != solvedFor || cache_.fixed != fixed) return false;
+    const std::vector<double>& a = cache_.point.liquid1;
+    const std::vector<double>& b = cache_.point.liquid2;
+    double moved = 0.0, num = 0.0, den = 0.0;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        if ((z[i] > 0.0) != (cache_.z[i] > 0.0)) return false;
+        moved += std::fabs(z[i] - cache_.z[i]);
+        num += (z[i] - a[i]) * (b[i] - a[i]);
+        den += (b[i] - a[i]) * (b[i] - a[i]);
+    }
+    if (!(moved <= options_.warmThreePhaseDistance) || !(den > 0.0)) return false;
+    // The last split, in the shares that place the feed nearest to its tie line.
+    const double lambda = num / den;
+    if (!(lambda > options_.warmThreePhaseMargin && lambda < 1.0 - options_.warmThreePhaseMargin)) return false;
+    lle_.phases.resize(2);
+    for (std::size_t k = 0; k < 2; ++k) {
+        FlashPhase& ph = lle_.phases[k];
+        ph.kind = ph.evaluation = PhaseKind::Liquid;
+        ph.x = k == 0 ? a : b;
+        ph.amount = k == 0 ? 1.0 - lambda : lambda;
+    }
+    out.t = cache_.point.t;
+    out.p = cache_.point.p;
+    threePhaseBubble(solvedFor, fixed, z, out, true);
+    if (out.status != Status::Ok || !out.threePhase) return false;
+    // The feed well inside the new tie line (near an end the point may be homogeneous,
+    // which only the ordinary route decides).
+    num = den = 0.0;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        num += (z[i] - out.liquid1[i]) * (out.liquid2[i] - out.liquid1[i]);
+        den += (out.liquid2[i] - out.liquid1[i]) * (out.liquid2[i] - out.liquid1[i]);
+    }
+    const double share = num / den;
+    return share > options_.warmThreePhaseMargin && share < 1.0 - options_.warmThreePhaseMargin;
+}
+
 void EquilibriumCore::threePhaseBubble(SolvedFor solvedFor, double fixed, const std::vector<double>& z,
-                                   SaturationPoint& out) {
+                                       SaturationPoint& out, bool warm) {
     const bool byT = solvedFor == SolvedFor::Temperature;
     // h(s) = (bubble point of one liquid of the split at s) - s, by secant steps; s is T
-    // or ln P.
-    bool haveSplit = false;
+    // or ln P. Warm, lle_ holds the last point's liquids, carried over to this feed.
+    bool haveSplit = warm;
     std::size_t attempt = 0;
     int first = -1;  // the liquid tried first: the less dilute one of the first split
     auto image = [&](double s, double& result) {
@@ -303,6 +350,10 @@ void EquilibriumCore::threePhaseBubble(SolvedFor solvedFor, double fixed, const 
     // near the critical region Newton can settle on the liquid and vapour roots of almost
     // the same composition, inside the two-phase region.
     if (!image(s0, g0)) {
+        if (warm) {
+            out.set(Reason::IterationLimit);
+            return;
+        }
         flash_.solve(out.t, out.p, z, lle_);
         if (lle_.status != Status::Ok) {
             out.takeOutcome(lle_);
@@ -325,15 +376,24 @@ void EquilibriumCore::threePhaseBubble(SolvedFor solvedFor, double fixed, const 
             haveSplit = false;
             if (!image(s0, g0)) return;
         }
-        if (settleThreePhase(solvedFor, fixed, image, s0, g0, out)) return;
+        if (settleThreePhase(solvedFor, fixed, image, s0, g0, warm && attempt == 0 ? cache_.slope : NAN, out)) {
+            cache_.z = z;
+            return;
+        }
     }
 }
 
 template <class Image>
 bool EquilibriumCore::settleThreePhase(SolvedFor solvedFor, double fixed, Image& image, double s0, double g0,
-                                       SaturationPoint& out) {
+                                       double slope, SaturationPoint& out) {
     double h0 = g0 - s0;
+    // The first step is the fixed-point one, or from the slope of h at the last point
+    // (warm, along a curve, the slope barely changes, so it is nearly Newton's step).
     double s1 = g0, g1 = 0.0;
+    if (std::isfinite(slope) && slope != 0.0) {
+        const double predicted = s0 - h0 / slope;
+        if (std::isfinite(predicted) && std::fabs(predicted - s0) <= kSlopeTrust * std::fabs(h0)) s1 = predicted;
+    }
     for (int it = 0; it < options_.threePhaseIterations; ++it) {
         // A step that leaves the gap is halved back towards the last point inside it.
         int halvings = 0;
@@ -354,6 +414,7 @@ bool EquilibriumCore::settleThreePhase(SolvedFor solvedFor, double fixed, Image&
             cache_.solvedFor = solvedFor;
             cache_.fixed = fixed;
             cache_.point = out;
+            cache_.slope = h1 != h0 ? (h1 - h0) / (s1 - s0) : NAN;
             return true;
         }
         double next = g1;

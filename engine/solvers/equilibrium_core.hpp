@@ -46,6 +46,12 @@ struct EquilibriumOptions {
     // tieLineMargin away from either liquid) has the same three-phase bubble point.
     double tieLineTolerance = 1e-12;
     double tieLineMargin = 1e-9;
+    // A feed of three or more components within warmThreePhaseDistance (sum of |dz|) of
+    // the last three-phase bubble point's starts from it (a residue curve's or a
+    // diagram's next point); used when the feed lies between the liquids, more than
+    // warmThreePhaseMargin of the way from either, before and after.
+    double warmThreePhaseDistance = 0.05;
+    double warmThreePhaseMargin = 1e-3;
     // At a saturation point the incipient phase's share of the feed is zero; a flash that
     // gives every phase more than splitShare shows the point is inside the two-phase region.
     double splitShare = 1e-6;
@@ -120,12 +126,24 @@ private:
     Reason noEdge(SolvedFor solvedFor, double fixed, const std::vector<double>& z) const;
     bool fromEnvelope(SaturationKind kind, SolvedFor solvedFor, double fixed, const std::vector<double>& z,
                       SaturationPoint& out);
-    void threePhaseBubble(SolvedFor solvedFor, double fixed, const std::vector<double>& z, SaturationPoint& out);
-    // The secant iteration of threePhaseBubble from s0 and its image g0; true, with `out`
-    // filled in, when it reaches the three-phase point.
+    // `warm`: from the last three-phase point's liquids, seeded in lle_ (warmThreePhase).
+    void threePhaseBubble(SolvedFor solvedFor, double fixed, const std::vector<double>& z, SaturationPoint& out,
+                          bool warm = false);
+    // The three-phase bubble point of a feed of three or more components near the last
+    // one's, started from that point's temperature and liquids (the stability analysis
+    // and the homogeneous bubble point before it skipped). True with the point in `out`
+    // when it converged with the feed well inside the tie line; otherwise the ordinary
+    // route decides.
+    bool warmThreePhase(SolvedFor solvedFor, double fixed, const std::vector<double>& z, SaturationPoint& out);
+    // Whether liquid a is less dilute than b: its scarcest component present in z is the
+    // more plentiful.
     static bool leastDilute(const std::vector<double>& a, const std::vector<double>& b, const std::vector<double>& z);
+    // The secant iteration of threePhaseBubble from s0 and its image g0; true, with `out`
+    // filled in, when it reaches the three-phase point. `slope`: dh/ds at the last
+    // three-phase point when starting warm from it, else NaN.
     template <class Image>
-    bool settleThreePhase(SolvedFor solvedFor, double fixed, Image& image, double s0, double g0, SaturationPoint& out);
+    bool settleThreePhase(SolvedFor solvedFor, double fixed, Image& image, double s0, double g0, double slope,
+                          SaturationPoint& out);
 
     // Whether z lies between the two liquids of the last three-phase bubble point found at
     // the same fixed temperature or pressure; every such composition shares it.
@@ -136,6 +154,8 @@ private:
         SolvedFor solvedFor = SolvedFor::Temperature;
         double fixed = 0;
         SaturationPoint point;
+        std::vector<double> z;  // the feed it was found for
+        double slope = 0;       // the secant's last slope of h there
     };
 
     std::unique_ptr<ThermoModel> model_;

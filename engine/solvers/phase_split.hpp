@@ -52,6 +52,22 @@ struct SplitOptions {
     // stalledAmount when the line search finds no more descent.
     double vanishingAmount = 1e-12;
     double stalledAmount = 1e-6;
+    // Two phases of one kind closer than closePhases (sum of |dx|) are near a critical
+    // point, where fugacities equal to gradientTolerance do not yet fix the compositions
+    // (the Gibbs energy is nearly flat between them; a feed and a trial of tangent-plane
+    // distance -1e-13 have such fugacities). There Newton goes on until a step moves no
+    // mole fraction by more than closeStep times the phases' separation (it converges
+    // quadratically, so the error left is far smaller), or leaves no residual at all.
+    double closePhases = 5e-2;
+    double closeStep = 1e-4;
+    // Two close phases of one kind of a binary are settled in their compositions alone
+    // (the amounts follow from the balance; in mole numbers the amount is the
+    // ill-conditioned part near a critical point), each Newton step moving a composition
+    // by at most closeTrust times their separation.
+    double closeTrust = 0.5;
+    // Newton there gives up when the separation falls below closeShrink times the start's:
+    // it is running onto the trivial solution.
+    double closeShrink = 0.5;
 };
 
 class PhaseSplit {
@@ -76,6 +92,9 @@ public:
     double gibbs(double t, double p, const std::vector<int>& present, SplitPhase* phases, int count);
 
 private:
+    // Newton on G in the mole numbers (polish for any number of phases).
+    Status newtonInMoles(double t, double p, const std::vector<double>& z, const std::vector<int>& present,
+                         SplitPhase* phases, int count, int& vanished, int& iterations, const SplitOptions& options);
     double evaluate(double t, double p, const std::vector<int>& present, SplitPhase* phases, int count,
                     bool derivatives);
     // One round of successive substitution for two or three phases from the phases as
@@ -83,6 +102,15 @@ private:
     // numerics/phase_fractions.hpp, then the compositions; beta receives the amounts.
     bool substitutionRound(const std::vector<double>& z, const std::vector<int>& present, SplitPhase* phases,
                            int count, double minimumShare, double* beta);
+    // Whether the phases are two close phases of one kind of a binary (closePhases), and
+    // their equilibrium by Newton in the two compositions (closeTrust), the amounts from
+    // the balance; the same contract as solve.
+    bool closeBinary(const std::vector<int>& present, int count, const SplitPhase* phases,
+                     const SplitOptions& options) const;
+    Status binarySplit(double t, double p, const std::vector<double>& z, const std::vector<int>& present,
+                       SplitPhase* phases, int& vanished, int& iterations, const SplitOptions& options);
+    // The smallest separation (sum of |dx|) between two phases of one kind, or infinity.
+    double closestPair(const std::vector<int>& present, const SplitPhase* phases, int count) const;
     // Largest ln-fugacity difference between a phase and phase 0, as last evaluated.
     double fugacityResidual(const std::vector<int>& present, int count) const;
     void save(const std::vector<int>& present, const SplitPhase* phases, int count);

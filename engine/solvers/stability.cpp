@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/numerics/dense_solve.hpp"
+#include "engine/numerics/symmetric_eigen.hpp"
 
 namespace engine {
 
@@ -24,6 +25,7 @@ StabilityAnalysis::StabilityAnalysis(const ThermoModel& model, ModelWorkspace* w
     step_.assign(n, 0.0);
     work_.assign(n * n + n, 0.0);
     trialBig_.assign(n, 0.0);
+    curvature_.assign(n * n, 0.0);
 }
 
 // tm* = 1 + sum W_i (ln W_i + ln phi_i(w) - d_i - 1) at the mole numbers in big_; fills w_,
@@ -146,6 +148,40 @@ void StabilityAnalysis::minimise(double t, double p, const std::vector<int>& pre
     out.tm = std::isfinite(tm) ? tm : 0.0;
     out.z = z;
     for (int i : present) out.w[i] = w_[i];
+}
+
+}  // namespace engine
+
+namespace engine {
+
+bool StabilityAnalysis::locallyUnstable(double t, double p, const std::vector<int>& present,
+                                        const std::vector<double>& x, PhaseKind kind, std::vector<double>& direction,
+                                        const StabilityOptions& options) {
+    const int m = static_cast<int>(present.size());
+    if (m < 2) return false;
+    FugacityDerivatives fd;
+    fd.dN = dN_.data();
+    model_.lnPhi(t, p, x.data(), kind, lnPhi_.data(), fd);
+    // The Hessian of G in mole numbers, scaled by sqrt x, is I - s s^T + S D S; it has the
+    // eigenvector s with eigenvalue zero (Gibbs - Duhem), which the added s s^T moves to one.
+    for (int a = 0; a < m; ++a)
+        for (int b = 0; b < m; ++b) {
+            const int i = present[a], j = present[b];
+            curvature_[a * m + b] = (a == b ? 1.0 : 0.0) + std::sqrt(x[i] * x[j]) * dN_[i * n_ + j];
+        }
+    if (numerics::positiveDefinite(curvature_.data(), options.spinodalTolerance, work_.data(), m)) return false;
+    const double lowest = numerics::smallestEigenpair(curvature_.data(), step_.data(), work_.data(), m);
+    if (!(lowest < -options.spinodalTolerance)) return false;
+    std::fill(direction.begin(), direction.end(), 0.0);
+    double largest = 0.0;
+    for (int a = 0; a < m; ++a) {
+        const int i = present[a];
+        direction[i] = std::sqrt(x[i]) * step_[a];
+        largest = std::max(largest, std::fabs(direction[i]));
+    }
+    if (!(largest > 0.0)) return false;
+    for (int i : present) direction[i] /= largest;
+    return true;
 }
 
 }  // namespace engine

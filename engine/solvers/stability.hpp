@@ -40,6 +40,15 @@ struct StabilityOptions {
     // compressibility factor within trivialZ of it, is running onto it: the trivial solution.
     double nearTrivial = 1e-4;
     double trivialZ = 1e-5;
+    // Local stability: a phase whose Gibbs energy curves downwards in some direction of
+    // composition (the smallest eigenvalue of I + S (d ln phi / dn) S, S = diag(sqrt x),
+    // below -spinodalTolerance) lies inside its spinodal and is unstable however small its
+    // tangent-plane distances are. Near a critical solution point those fall below
+    // unstableTm (they vanish with the fourth power of the split's width) while the
+    // eigenvalue only falls with its square. Trials then start spinodalStep (in mole
+    // fraction) either way along that direction.
+    double spinodalTolerance = 1e-12;
+    double spinodalStep = 1e-3;
 };
 
 class StabilityAnalysis {
@@ -56,13 +65,20 @@ public:
                   const std::vector<double>& x, PhaseKind testedKind, double testedZ, PhaseKind trialKind,
                   const std::vector<double>& w0, StabilityTrial& out, const StabilityOptions& options = {});
 
+    // Whether the phase x (components `present`) evaluated as `kind` is locally unstable
+    // (see StabilityOptions::spinodalTolerance); if so, `direction` receives the direction
+    // of composition in which its Gibbs energy curves downwards most, in mole numbers
+    // (full length, largest entry one in magnitude).
+    bool locallyUnstable(double t, double p, const std::vector<int>& present, const std::vector<double>& x,
+                         PhaseKind kind, std::vector<double>& direction, const StabilityOptions& options = {});
+
 private:
     double evaluate(double t, double p, PhaseKind kind, const std::vector<int>& present, const std::vector<double>& d,
                     bool derivatives, double& z);
 
     ModelEvaluator model_;
     int n_;
-    std::vector<double> big_, w_, lnPhi_, dN_, grad_, hess_, step_, work_, trialBig_;
+    std::vector<double> big_, w_, lnPhi_, dN_, grad_, hess_, step_, work_, trialBig_, curvature_;
 };
 
 }  // namespace engine

@@ -32,7 +32,9 @@ TpFlash::TpFlash(const ThermoModel& model, ModelWorkspace* workspace, const Flas
     w0_.assign(n, 0.0);
     trialW_.assign(n, 0.0);
     thirdW_.assign(n, 0.0);
+    spinodal_.assign(n, 0.0);
     for (auto& t : trials_) t.w.assign(n, 0.0);
+    for (auto& t : spinodalTrials_) t.w.assign(n, 0.0);
     for (auto& ph : phases_) ph.n.assign(n, 0.0);
     for (auto& ph : backup_) ph.n.assign(n, 0.0);
     for (auto& ph : candidate_) ph.n.assign(n, 0.0);
@@ -59,9 +61,11 @@ void TpFlash::singlePhase(double t, double p, const std::vector<double>& z, Phas
 }
 
 const StabilityTrial* TpFlash::testPhase(double t, double p, const std::vector<double>& x, PhaseKind kind, double zc,
-                                         bool vapourTrial, bool liquidTrials, const StabilityOptions* given) {
+                                         bool vapourTrial, bool liquidTrials, const StabilityOptions* given,
+                                         bool spinodalTest) {
     const StabilityOptions& options = given ? *given : options_.stability;
     const StabilityTrial* best = nullptr;
+    spinodalPair_ = false;
     int slot = 0;
     auto run = [&](PhaseKind trialKind) {
         StabilityTrial& tr = trials_[slot];
@@ -102,6 +106,38 @@ const StabilityTrial* TpFlash::testPhase(double t, double p, const std::vector<d
             if (best && options.stopWhenUnstable) return best;
         }
     }
+    if (!best && spinodalTest && liquidTrials && kind == PhaseKind::Liquid &&
+        stability_.locallyUnstable(t, p, present_, x, kind, spinodal_, options)) {
+        // Inside the spinodal near a critical solution point, where every tangent-plane
+        // distance is tiny: the trials start a little way along the direction of downward
+        // curvature, either way, and any negative distance is a split.
+        // The two minima, one either side, are close to the two liquids of the split
+        // (the feed lies between them), the start it needs there.
+        // The distances are tiny, so no trial is abandoned for staying near the feed with
+        // a distance that is not yet negative; each runs to its minimum.
+        // The feed is a maximum of the distance along the direction, so a trial that
+        // ends anywhere but on the feed itself has found a minimum.
+        StabilityOptions spinodal = options;
+        spinodal.stopWhenUnstable = false;
+        spinodal.unstableTm = 0.0;
+        spinodal.nearTrivial = options_.samePhase;
+        int found = 0;
+        for (int side = 0; side < 2; ++side) {
+            const double sign = side == 0 ? 1.0 : -1.0;
+            double step = options.spinodalStep;
+            for (int i : present_)
+                if (sign * spinodal_[i] < 0.0) step = std::min(step, 0.5 * x[i] / std::fabs(spinodal_[i]));
+            std::fill(w0_.begin(), w0_.end(), 0.0);
+            for (int i : present_) w0_[i] = x[i] + sign * step * spinodal_[i];
+            StabilityTrial& tr = spinodalTrials_[side];
+            stability_.minimise(t, p, present_, d_, x, kind, zc, stable ? PhaseKind::Stable : PhaseKind::Liquid, w0_,
+                                tr, spinodal);
+            if (tr.trivial || !(tr.tm < 0.0)) continue;
+            ++found;
+            if (!best || tr.tm < best->tm) best = &tr;
+        }
+        spinodalPair_ = found == 2;
+    }
     return best;
 }
 
@@ -125,7 +161,7 @@ bool TpFlash::vapourStable(double t, double p, const std::vector<double>& y, con
     for (int i : present_) d_[i] = std::log(y[i]) + lnPhi_[i];
     StabilityOptions options = options_.stability;
     options.known = &known;
-    const StabilityTrial* tr = testPhase(t, p, y, PhaseKind::Vapour, zc, false, true, &options);
+    const StabilityTrial* tr = testPhase(t, p, y, PhaseKind::Vapour, zc, false, true, &options, false);
     if (!tr) return true;
     w = tr->w;
     return false;
@@ -246,30 +282,106 @@ void TpFlash::solve(double t, double p, const std::vector<double>& z, FlashResul
     // never the feed itself. Its trial starts the split, kept apart from the trials' scratch.
     trialW_ = tr->w;
     const PhaseKind trialKind = tr->kind;
+    // A trial from the local test: the feed is inside its spinodal, every tangent-plane
+    // distance is tiny, and the split is that of a state near a critical solution point.
+    const bool nearCritical = tr == &spinodalTrials_[0] || tr == &spinodalTrials_[1];
     int count = 0;
-    Status st = splitFromTrial(t, p, z, ref, trialW_, trialKind, allowVapour, lle, options_.split, count,
-                               out.iterations);
-    if (st != Status::Ok || count < 2) {
+    const double gLimit = gFeed + options_.gibbsRoundOff * std::max(1.0, std::fabs(gFeed));
+    // Whether an attempt ended in a split of lower Gibbs energy; near a critical point also
+    // with every phase outside its spinodal (there fugacities equal to round-off can hold
+    // between the feed and a trial).
+    auto sound = [&](Status st) {
+        if (st != Status::Ok || count < 2 || split_.gibbs(t, p, present_, phases_, count) > gLimit) return false;
+        return !nearCritical || !phaseInsideSpinodal(t, p, count);
+    };
+    bool done = false;
+    if (nearCritical) {
+        // The split starts from the two trials, or where only one found a minimum, from it
+        // and its mirror image through the feed: the feed itself lies inside the spinodal,
+        // no start for the split.
+        bool mirrored = !spinodalPair_;
+        if (spinodalPair_) {
+            thirdW_ = (tr == &spinodalTrials_[0] ? spinodalTrials_[1] : spinodalTrials_[0]).w;
+        } else {
+            for (int i : present_) {
+                thirdW_[i] = 2.0 * z[i] - trialW_[i];
+                mirrored = mirrored && thirdW_[i] > 0.0;
+            }
+        }
+        if (spinodalPair_ || mirrored)
+            done = sound(splitFromTrial(t, p, z, trialKind, trialW_, trialKind, allowVapour, lle, options_.split,
+                                        count, out.iterations, &thirdW_));
+    }
+    Status st = Status::Ok;
+    if (!done) {
+        st = splitFromTrial(t, p, z, ref, trialW_, trialKind, allowVapour, lle, options_.split, count, out.iterations);
+        done = sound(st);
+    }
+    if (!done) {
         // Newton from a poor start can squeeze the new phase out: substitution alone keeps it.
         SplitOptions patient = options_.split;
         patient.substitutionsBeforeNewton = patient.maxSubstitutions;
         patient.newtonSwitch = options_.patientNewtonSwitch;
         st = splitFromTrial(t, p, z, ref, trialW_, trialKind, allowVapour, lle, patient, count, out.iterations);
+        done = sound(st);
     }
-    Reason failure = st == Status::Ok ? Reason::None : Reason::IterationLimit;
-    if (st == Status::Ok && count < 2) failure = Reason::UnstableWithoutSplit;
-    if (st == Status::Ok && count >= 2 &&
-        split_.gibbs(t, p, present_, phases_, count) > gFeed + options_.gibbsRoundOff * std::max(1.0, std::fabs(gFeed)))
-        failure = Reason::UnstableWithoutSplit;
-    if (failure != Reason::None) {
-        out.set(failure);
+    if (!done && nearCritical && separation(z, trialW_) < options_.criticalResolution) {
+        // A split narrower than the resolution, too close to the critical point to settle.
+        singlePhase(t, p, z, ref, zRef, out);
+        return;
+    }
+    if (!done) {
+        out.set(st == Status::Ok ? Reason::UnstableWithoutSplit : Reason::IterationLimit);
         out.phases.clear();
         return;
+    }
+    if (count == 2 && phases_[0].kind == PhaseKind::Liquid && phases_[1].kind == PhaseKind::Liquid) {
+        // Two liquids closer than the resolution are one liquid: the feed.
+        double s0 = 0.0, s1 = 0.0, apart = 0.0;
+        for (int i : present_) {
+            s0 += phases_[0].n[i];
+            s1 += phases_[1].n[i];
+        }
+        for (int i : present_) apart += std::fabs(phases_[0].n[i] / s0 - phases_[1].n[i] / s1);
+        if (apart < options_.criticalResolution) {
+            singlePhase(t, p, z, ref, zRef, out);
+            return;
+        }
     }
     finish(t, p, z, count, out);
 }
 
-void TpFlash::replaceByTrial(double t, double p, const std::vector<double>& z, const std::vector<double>& w,
+double TpFlash::separation(const std::vector<double>& a, const std::vector<double>& b) const {
+    double d = 0.0;
+    for (int i : present_) d += std::fabs(a[i] - b[i]);
+    return d;
+}
+
+bool TpFlash::phaseInsideSpinodal(double t, double p, int count) {
+    for (int k = 0; k < count; ++k) {
+        double sk = 0.0;
+        for (int i : present_) sk += phases_[k].n[i];
+        std::fill(w0_.begin(), w0_.end(), 0.0);
+        for (int i : present_) w0_[i] = phases_[k].n[i] / sk;
+        if (phases_[k].kind != PhaseKind::Vapour &&
+            stability_.locallyUnstable(t, p, present_, w0_, phases_[k].kind, spinodal_, options_.stability))
+            return true;
+    }
+    return false;
+}
+
+double TpFlash::leverShare(const std::vector<double>& z, const std::vector<double>& a,
+                           const std::vector<double>& b) const {
+    // Along the component in which the two differ most, z = a + theta (b - a).
+    int widest = present_[0];
+    for (int i : present_)
+        if (std::fabs(b[i] - a[i]) > std::fabs(b[widest] - a[widest])) widest = i;
+    const double span = b[widest] - a[widest];
+    if (!(std::fabs(span) > 0.0)) return -1.0;
+    return (z[widest] - a[widest]) / span;
+}
+
+bool TpFlash::replaceByTrial(double t, double p, const std::vector<double>& z, const std::vector<double>& w,
                              PhaseKind wKind, int count, const SplitOptions& options, int& iterations) {
     double best = split_.gibbs(t, p, present_, phases_, count);
     PhaseKind kinds[kMaxPhases];
@@ -317,22 +429,34 @@ void TpFlash::replaceByTrial(double t, double p, const std::vector<double>& z, c
         phases_[k].kind = replaced ? candidate_[k].kind : kinds[k];
         for (int i : present_) phases_[k].n[i] = replaced ? candidate_[k].n[i] : backup_[k].n[i];
     }
+    return replaced;
 }
 
 Status TpFlash::splitFromTrial(double t, double p, const std::vector<double>& z, PhaseKind ref,
                                const std::vector<double>& w, PhaseKind wKind, bool allowVapour, bool lle,
-                               const SplitOptions& options, int& count, int& iterations) {
-    // Two phases: the feed and a small share of the trial.
+                               const SplitOptions& options, int& count, int& iterations,
+                               const std::vector<double>* partner) {
+    // Two phases: the feed and a small share of the trial, or the partner and the trial
+    // in the shares the lever rule gives them.
     count = 2;
     phases_[0].kind = ref;
     phases_[1].kind = wKind;
-    double theta = options_.trialShare;
-    for (int i : present_) theta = std::min(theta, 0.5 * z[i] / w[i]);
     std::fill(phases_[0].n.begin(), phases_[0].n.end(), 0.0);
     std::fill(phases_[1].n.begin(), phases_[1].n.end(), 0.0);
-    for (int i : present_) {
-        phases_[1].n[i] = theta * w[i];
-        phases_[0].n[i] = z[i] - phases_[1].n[i];
+    if (partner) {
+        const double theta = leverShare(z, *partner, w);
+        if (!(theta > 0.0 && theta < 1.0)) return Status::NotConverged;
+        for (int i : present_) {
+            phases_[1].n[i] = theta * w[i];
+            phases_[0].n[i] = (1.0 - theta) * (*partner)[i];
+        }
+    } else {
+        double theta = options_.trialShare;
+        for (int i : present_) theta = std::min(theta, 0.5 * z[i] / w[i]);
+        for (int i : present_) {
+            phases_[1].n[i] = theta * w[i];
+            phases_[0].n[i] = z[i] - phases_[1].n[i];
+        }
     }
     for (int pass = 0; pass < options_.maxPasses; ++pass) {
         int vanished = -1, solved = 0;
@@ -386,11 +510,20 @@ Status TpFlash::splitFromTrial(double t, double p, const std::vector<double>& z,
             else ++liquids;
         }
         const StabilityTrial* third = nullptr;
-        if (!hasVapour || (lle && liquids < 2)) {
+        // Liquid trials where another liquid could join, and for a binary's two liquids,
+        // which may be a metastable pair: a Gibbs energy of mixing with more than two
+        // humps (the fitted NRTL set of methanol - n-heptane) has pairs of equal
+        // fugacities besides the split, and a trial liquid below their tangent replaces one.
+        const bool binary = count == static_cast<int>(present_.size());
+        const bool liquidTrials = lle && (liquids < 2 || binary);
+        if (!hasVapour || liquidTrials) {
             // A vapour trial only when no vapour exists; the reference's kind decides
             // where it starts.
             const bool vapourTrial = !hasVapour && phases_[0].kind != PhaseKind::Vapour;
-            third = testPhase(t, p, x0, phases_[0].kind, zc, vapourTrial, lle && liquids < 2);
+            // The phases of a converged split are not tested for local stability: each
+            // touches the tangent plane at a minimum, where a trial from beside it runs
+            // onto the other phase with a distance of round-off.
+            third = testPhase(t, p, x0, phases_[0].kind, zc, vapourTrial, liquidTrials, nullptr, false);
             if (third && hasVapour && named(t, p, third->w, third->kind, third->z) == PhaseKind::Vapour)
                 third = nullptr;
         }
@@ -400,7 +533,9 @@ Status TpFlash::splitFromTrial(double t, double p, const std::vector<double>& z,
             // three-phase line, where the choice is a matter of round-off): the trial
             // replaces one of them, the one whose loss lowers the Gibbs energy most.
             thirdW_ = third->w;
-            replaceByTrial(t, p, z, thirdW_, third->kind, count, options, iterations);
+            // No pair with the trial lowers G: the passes would only repeat this.
+            if (!replaceByTrial(t, p, z, thirdW_, third->kind, count, options, iterations))
+                return Status::NotConverged;
             continue;
         }
         // Add the third phase with a small share taken from the existing phases.

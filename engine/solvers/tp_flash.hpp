@@ -50,6 +50,14 @@ struct FlashOptions {
     double newPhaseShare = 0.1;
     // Two phases of one kind whose compositions differ less than this are one phase.
     double samePhase = 1e-6;
+    // Two liquids of a converged split (of a model with a liquid of its own) whose
+    // compositions differ less than this (sum of |dx|) are reported as one liquid, the
+    // feed. Only a split near a critical solution point
+    // is that narrow (ethanol - n-heptane within about 1e-4 K of its upper critical
+    // solution temperature), where its Gibbs energy lies within 1e-13 RT per mole of the
+    // feed's, beyond what double precision resolves; a split there that cannot be settled
+    // and whose trial lies this close to the feed is reported as the feed too.
+    double criticalResolution = 1e-3;
 };
 
 // The deterministic order of two liquids: the first is the one richer in the component
@@ -95,9 +103,12 @@ public:
 private:
     // Runs the trials on a phase whose ln x + ln phi is in d_; returns the most negative
     // tm below the instability threshold, or nullptr.
-    // `options` defaults to the flash's own stability options.
+    // `options` defaults to the flash's own stability options. With `spinodalTest`, a phase
+    // the trials find stable is tested for local stability too, where liquid trials are
+    // asked for (StabilityOptions::spinodalTolerance).
     const StabilityTrial* testPhase(double t, double p, const std::vector<double>& x, PhaseKind kind, double zc,
-                                    bool vapourTrial, bool liquidTrials, const StabilityOptions* options = nullptr);
+                                    bool vapourTrial, bool liquidTrials, const StabilityOptions* options = nullptr,
+                                    bool spinodalTest = true);
     void presentOf(const std::vector<double>& z);
     void singlePhase(double t, double p, const std::vector<double>& z, PhaseKind kind, double zc, FlashResult& out);
     // Vapour or liquid of a phase evaluated as `kind` with compressibility factor zc.
@@ -105,15 +116,25 @@ private:
     // A phase of the same kind and composition as phase `a` (both returned), or -1.
     int samePhase(int count, int& a) const;
     bool finish(double t, double p, const std::vector<double>& z, int count, FlashResult& out);
-    // The split that starts from the feed (as `ref`) and the trial w (as wKind): passes of
+    // The split that starts from the feed (as `ref`) and the trial w (as wKind), or from
+    // `partner` (as `ref`) and w where one is given: passes of
     // split, stability test of the split and a phase added or dropped. Ok with `count`
     // phases in phases_ (one when the trial's phase was lost), or why it failed.
     Status splitFromTrial(double t, double p, const std::vector<double>& z, PhaseKind ref,
                           const std::vector<double>& w, PhaseKind wKind, bool allowVapour, bool lle,
-                          const SplitOptions& options, int& count, int& iterations);
+                          const SplitOptions& options, int& count, int& iterations,
+                          const std::vector<double>* partner = nullptr);
+    // The sum of |a_i - b_i| over the present components.
+    double separation(const std::vector<double>& a, const std::vector<double>& b) const;
+    // Whether a phase of the `count` in phases_ is locally unstable (inside its spinodal).
+    bool phaseInsideSpinodal(double t, double p, int count);
+    // The share theta of b in the split of z into a and b (z = a + theta (b - a) along the
+    // component in which they differ most); negative when they do not differ.
+    double leverShare(const std::vector<double>& z, const std::vector<double>& a, const std::vector<double>& b) const;
     // The `count` phases in phases_, as many as there are components, replaced by the
-    // split of the trial w with one of them where that has the lower Gibbs energy.
-    void replaceByTrial(double t, double p, const std::vector<double>& z, const std::vector<double>& w,
+    // split of the trial w with one of them where that has the lower Gibbs energy; false
+    // when none has.
+    bool replaceByTrial(double t, double p, const std::vector<double>& z, const std::vector<double>& w,
                         PhaseKind wKind, int count, const SplitOptions& options, int& iterations);
 
     ModelEvaluator model_;
@@ -125,8 +146,12 @@ private:
     std::vector<int> present_;
     // trialW_: the feed's trial that starts a split; thirdW_: a trial found by the
     // stability test of a split (both kept apart from the trials' scratch).
-    std::vector<double> d_, lnPhi_, w0_, trialW_, thirdW_;
+    // spinodal_: the direction of downward curvature of a locally unstable phase.
+    std::vector<double> d_, lnPhi_, w0_, trialW_, thirdW_, spinodal_;
     StabilityTrial trials_[2];
+    // The trials either side of a locally unstable phase, and whether both found a minimum.
+    StabilityTrial spinodalTrials_[2];
+    bool spinodalPair_ = false;
     SplitPhase phases_[kMaxPhases];
     SplitPhase backup_[kMaxPhases];
     SplitPhase candidate_[kMaxPhases];

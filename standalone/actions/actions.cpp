@@ -1,13 +1,42 @@
 #include "standalone/actions/actions.hpp"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <sstream>
 
 #include "standalone/cases/case_file.hpp"
+#include "runtime/convert.hpp"
 #include "standalone/objects/platform_services.hpp"
 
 namespace standalone {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kBinaryPage = 0;  // "Tabpage"
+
+// Why the data-table report of the page in use cannot be written whole, or empty. The
+// report lists the binary table's rows 0 to "Nsteps", and counts them in 16 bits: a step
+// count beyond that (a case from another host; the view refuses one typed) would end it
+// silently after its heading, and the user would take the stub for the report.
+std::string reportRefusal(const Container& c) {
+    const RealVariableImpl* page = c.real("Tabpage");
+    const RealVariableImpl* steps = c.real("Nsteps");
+    if (!page || page->value() != kBinaryPage || !steps || !steps->value()) return {};
+    const double n = *steps->value();
+    constexpr double kMostRows = std::numeric_limits<std::int16_t>::max();
+    constexpr double kLeastRows = std::numeric_limits<std::int16_t>::min();
+    if (std::isfinite(n) && rt::roundHalfEven(n) <= kMostRows && rt::roundHalfEven(n) >= kLeastRows) return {};
+    std::ostringstream text;
+    text << "the data-table report counts its rows in 16 bits, and the step count (Nsteps) is " << n
+         << "; set Nsteps to at most " << kMostRows << " and plot again";
+    return text.str();
+}
+
+}  // namespace
 
 PlacedExtension& Actions::extension() {
     if (host_.extensions().empty()) throw InputError({}, "no extension is placed yet (place one first)");
@@ -52,9 +81,16 @@ void Actions::solve() { extension().solve(); }
 ReportOutcome Actions::saveReport(const std::optional<fs::path>& file) {
     PlacedExtension& e = extension();
     Container& c = e.container();
-    auto dialog = std::make_shared<ScriptedSaveDialog>();
     // Relative names are the user's current folder, not the dialog's initial folder.
     const std::string typed = file ? fs::absolute(*file).lexically_normal().string() : std::string();
+    // A report that would stop after its heading is not begun: no file is created, and an
+    // existing one keeps its contents.
+    if (const std::string why = reportRefusal(c); !why.empty()) {
+        ReportOutcome refused;
+        refused.failure = "the report " + (file ? typed + " " : std::string()) + "was not written: " + why;
+        return refused;
+    }
+    auto dialog = std::make_shared<ScriptedSaveDialog>();
     dialog->answer(file ? std::optional<std::string>(typed) : std::nullopt);
     const auto previous = c.saveDialog();
     c.setSaveDialog(dialog);

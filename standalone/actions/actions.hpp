@@ -54,7 +54,10 @@ public:
     void solve();
     // Presses the report button with the save dialog answered by `file` (nullopt: the user
     // cancels). A relative name is taken in the current folder; the dialog adds ".txt" to a
-    // name without extension. The extension's own dialog is put back afterwards.
+    // name without extension. The extension's own dialog is put back afterwards. A report
+    // the extension could not write whole (a binary page whose step count is beyond the
+    // report's 16-bit row count, from a case another host wrote) is not begun: the outcome
+    // says why, and no file is created or replaced.
     ReportOutcome saveReport(const std::optional<std::filesystem::path>& file);
     // The case: every placed extension and the flowsheet's package (standalone/cases/).
     void saveCase(const std::filesystem::path& file);

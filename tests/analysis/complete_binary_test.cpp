@@ -147,6 +147,10 @@ TEST(CompleteBinaryDiagram, EndsALiquidLiquidRegionBelowTheBubbleCurveAtItsUcst)
     const LiquidPair& top = d.liquids.front();
     EXPECT_EQ(top.t, *d.ucst);
     EXPECT_EQ(top.liquid1, top.liquid2);
+    // The branches are flashes up to within 1e-3 K of it (the flash resolves splits down
+    // to 5e-4 in mole fraction); only the last stretch is closed by the law near it.
+    ASSERT_GE(d.liquids.size(), 2u);
+    EXPECT_LT(*d.ucst - d.liquids[1].t, 1e-3);
     EXPECT_DOUBLE_EQ(d.liquids.back().t, o.lowestTemperature);
     for (const auto& b : d.bubble) EXPECT_GT(b.t, *d.ucst);
     // Independently: two fresh flashes below it, whose squared widths fall linearly to

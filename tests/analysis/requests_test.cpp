@@ -24,6 +24,10 @@ TEST(AnalysisRequest, IsReadFromJson) {
         R"({"diagram":"txx","package":"NRTL","components":["Water","1-Butanol"],"pressure":101.325,"lowestTemperature":20})"));
     EXPECT_EQ(t.pressures, (std::vector<double>{101.325}));
     EXPECT_EQ(t.lowestTemperature, 20.0);
+    EXPECT_EQ(t.ternaryForm, render::TernaryForm::Equilateral);
+    const Request m = requestFromJson(Json::parse(
+        R"({"diagram":"residue","package":"NRTL","components":["A","B","C"],"pressure":101.325,"ternaryForm":"right"})"));
+    EXPECT_EQ(m.ternaryForm, render::TernaryForm::RightAngled);
 }
 
 TEST(AnalysisRequest, RefusesMalformedJsonByName) {
@@ -40,6 +44,9 @@ TEST(AnalysisRequest, RefusesMalformedJsonByName) {
         {R"({"diagram":"alpha","package":"NRTL","components":["A","B"],"pressure":"1 atm"})", "\"pressure\""},
         {R"({"diagram":"txy","package":"NRTL","components":["A","B"],"pressures":5})", "\"pressures\""},
         {R"({"diagram":"alpha","package":"NRTL","components":["A","B"],"points":2.5})", "\"points\""},
+        {R"({"diagram":"residue","package":"NRTL","components":["A","B","C"],"ternaryForm":"round"})",
+         "\"ternaryForm\" is \"equilateral\" or \"right\", not \"round\""},
+        {R"({"diagram":"residue","package":"NRTL","components":["A","B","C"],"ternaryForm":1})", "\"ternaryForm\""},
     };
     for (const auto& c : cases) {
         try {
@@ -134,6 +141,40 @@ TEST(SceneJson, GivesEachSeriesItsPointsWithGapsAsNull) {
     EXPECT_TRUE(points[1].is_null());
     EXPECT_EQ(j["series"][0].at("colour"), 255);
     EXPECT_EQ(j["series"][0].at("legend"), true);
+    EXPECT_FALSE(j["series"][0].contains("lineWidth"));
+    EXPECT_FALSE(j["series"][0].contains("fillOpacity"));
+    EXPECT_FALSE(j.contains("ternary"));
+}
+
+// What the host adds to a picture reaches a page that draws it itself: the caption, the
+// units, the ternary's corners and form, a bold line and a filled area.
+TEST(SceneJson, CarriesThePresentation) {
+    Request r;
+    r.diagram = Diagram::Residue;
+    r.package = "NRTL-LLE";
+    r.components = {"Water", "Ethanol", "Benzene"};
+    r.pressures = {101.325};
+    const Outcome o = run(r);
+    ASSERT_TRUE(o.scene.has_value());
+    const auto j = sceneJson(*o.scene);
+    EXPECT_EQ(j.at("caption"), "Water \u2013 Ethanol \u2013 Benzene \u00b7 NRTL-LLE \u00b7 101.325 kPa \u00b7 mole fractions");
+    EXPECT_EQ(j.at("ternary").at("components"), nlohmann::ordered_json({"Water", "Ethanol", "Benzene"}));
+    EXPECT_EQ(j.at("ternary").at("form"), "equilateral");
+    int bold = 0, filled = 0;
+    for (const auto& series : j.at("series")) {
+        if (series.contains("lineWidth") && series["lineWidth"].get<double>() > 3) ++bold;
+        if (series.contains("fillOpacity")) ++filled;
+    }
+    EXPECT_EQ(bold, 3);  // the distillation boundaries
+    EXPECT_EQ(filled, 1);  // the liquid-liquid region
+    Request alpha;
+    alpha.diagram = Diagram::Alpha;
+    alpha.package = "NRTL";
+    alpha.components = {"Ethanol", "Water"};
+    alpha.pressures = {101.325};
+    const auto a = sceneJson(*run(alpha).scene);
+    EXPECT_EQ(a.at("horizontalUnit"), "mol/mol");
+    EXPECT_FALSE(a.contains("ternary"));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "support/reference_points.hpp"
@@ -157,6 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadPlot{"NoTwoPhaseRegion", {"--package", "NRTL-LLE", "--components", "Water,Ethanol,Methanol", "--diagram", "lle",
                                      "--temperature", "25", "--pressure", "101.325"},
                 "dovrane plot: No point of the diagram could be computed: no two-phase region was found\n", 1},
+        // Points computed but the diagram not drawn: the calculation's verdict is the reason.
+        BadPlot{"TernaryTableFull", {"--package", "NRTL-LLE", "--components", "Ethanol,Benzene,Water", "--diagram", "lle",
+                                     "--temperature", "25", "--pressure", "101.325", "--tie-step", "1e-6"},
+                "dovrane plot: Unable to plot: Ternary diagram not completed: the point table is full (2500 points)", 1},
+        BadPlot{"TooManyFailedPoints", {"--package", "Peng-Robinson", "--components", "Methane,n-Butane", "--diagram", "txy",
+                                        "--pressure", "11000", "--steps", "100"},
+                "dovrane plot: Unable to plot: Binary diagram not drawn: ", 1},
         BadPlot{"RefusedTernarySweep", {"--package", "NRTL-LLE", "--components", "Water,Ethanol,Benzene", "--diagram", "lle",
                                         "--temperature", "25", "--pressure", "101.325", "--sweep", "0"},
                 "dovrane plot: Sweep increment must be at least 3.05e-5 (1/32767)", 2},
@@ -199,6 +208,38 @@ TEST_F(ToolTest, AReportAndASavedCaseAreDrawnAgain) {
     ASSERT_EQ(rows.size(), 12u);
     EXPECT_EQ(rows[0][1], "Bubble Point P [kPa]");
     EXPECT_NE(readFile(temp / "report.txt").find("Bubble Point P"), std::string::npos);
+}
+
+// A case written by another host with a step count the sweep cannot hold is recalled, but
+// its diagram is not drawn; the tool says why, as the trace window does, and writes nothing
+// (neither the folder nor the report, whose rows that count would overflow).
+TEST_F(ToolTest, ARecalledStepCountBeyondTheSweepSaysWhy) {
+    const std::string script =
+        "package NRTL, Ethanol, Water\nplace\n"
+        "text selectedComp Ethanol\npress msgaddcomp\ntext selectedComp Water\npress msgaddcomp\n"
+        "set BinOptions 1\nset Nsteps 10\nset Pbin 101.325\npress MsgPlot\nsave case.json\n";
+    ASSERT_EQ(tool({"script", "-"}, script).exitCode, 0);
+    nlohmann::json saved = nlohmann::json::parse(readFile(temp / "case.json"));
+    int changed = 0;
+    std::function<void(nlohmann::json&)> setSteps = [&](nlohmann::json& j) {
+        if (j.is_object() && j.value("tag", "") == "Nsteps") {
+            j["value"] = 40000.0;
+            ++changed;
+        }
+        if (j.is_structured())
+            for (auto& child : j) setSteps(child);
+    };
+    setSteps(saved);
+    ASSERT_EQ(changed, 1);
+    apptest::writeFile(temp / "other.json", saved.dump(2));
+    const ToolResult r = tool({"plot", "--case", "other.json", "--report", "report.txt", "--out", "again"});
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.err.find("dovrane plot: Unable to plot: Binary diagram not computed: the number of composition steps "
+                         "(Nsteps) must be between 10 and 32767, not 40000."),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(temp / "again"));
+    EXPECT_FALSE(fs::exists(temp / "report.txt"));
 }
 
 TEST_F(ToolTest, ABrokenScriptNamesItsLineAndFails) {

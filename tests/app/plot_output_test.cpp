@@ -21,6 +21,11 @@ namespace {
 
 const std::vector<std::string> kMainJob{"plot", "--package", "default", "--components", "Ethanol,Water",
                                         "--diagram", "txy", "--pressure", "101.325"};
+// One of the host's own analyses, drawn by the same renderer with the same options.
+const std::vector<std::string> kAlpha{"plot", "--package", "default", "--components", "Ethanol,Water",
+                                      "--diagram", "alpha", "--pressure", "101.325"};
+const std::vector<std::string> kResidue{"plot", "--package", "NRTL", "--components", "Acetone,Chloroform,Methanol",
+                                        "--diagram", "residue", "--pressure", "101.325"};
 const std::vector<std::string> kLle{"plot", "--package", "NRTL-LLE", "--components", "Water,Ethanol,Benzene",
                                     "--diagram", "lle", "--temperature", "25", "--pressure", "101.325"};
 
@@ -100,11 +105,17 @@ struct PictureCase {
     std::pair<std::uint32_t, std::uint32_t> pngPixels;
 };
 
-class PictureOptions : public PlotOutput, public ::testing::WithParamInterface<PictureCase> {};
+// The extension's main job, and one of the host's analyses.
+struct Job {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+class PictureOptions : public PlotOutput, public ::testing::WithParamInterface<std::tuple<Job, PictureCase>> {};
 
 TEST_P(PictureOptions, FilesAsAskedFor) {
-    const PictureCase& c = GetParam();
-    const ToolResult r = tool(with(with(kMainJob, c.options), {"--out", "pictures"}));
+    const auto& [job, c] = GetParam();
+    const ToolResult r = tool(with(with(job.args, c.options), {"--out", "pictures"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> expected = c.pictures;
     expected.insert(expected.end(), {"plot.json", "table.csv"});
@@ -130,14 +141,15 @@ TEST_P(PictureOptions, FilesAsAskedFor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Plot, PictureOptions,
+    ::testing::Combine(::testing::Values(Job{"MainJob", kMainJob}, Job{"Analysis", kAlpha}),
     ::testing::Values(PictureCase{"Default", {}, {"plot.png", "plot.svg"}, {800, 600}},
                       PictureCase{"PdfOnly", {"--format", "pdf"}, {"plot.pdf"}, {}},
                       PictureCase{"AllThree", {"--format", "png,svg,pdf"}, {"plot.png", "plot.svg", "plot.pdf"}, {800, 600}},
                       PictureCase{"EachOnce", {"--format", "svg,png,svg"}, {"plot.svg", "plot.png"}, {800, 600}},
                       PictureCase{"SizeAndDpi", {"--format", "png", "--size", "1200x900", "--dpi", "192"}, {"plot.png"}, {2400, 1800}},
                       PictureCase{"PrintResolution", {"--format", "png", "--dpi", "300"}, {"plot.png"}, {2500, 1875}},
-                      PictureCase{"ReportStyle", {"--style", "report"}, {"plot.png", "plot.svg"}, {800, 600}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      PictureCase{"ReportStyle", {"--style", "report"}, {"plot.png", "plot.svg"}, {800, 600}})),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name; });
 
 // The report style and the size are recorded, and the report's picture is not the default one.
 TEST_F(PlotOutput, StyleAndSizeAreRecorded) {
@@ -155,12 +167,12 @@ struct BadOption {
     std::string message;
 };
 
-class BadPictureOptions : public PlotOutput, public ::testing::WithParamInterface<BadOption> {};
+class BadPictureOptions : public PlotOutput, public ::testing::WithParamInterface<std::tuple<Job, BadOption>> {};
 
 // A picture that cannot be made is bad usage, said before anything is computed; no folder.
 TEST_P(BadPictureOptions, AreUsageErrors) {
-    const BadOption& c = GetParam();
-    const ToolResult r = tool(with(with(kMainJob, c.options), {"--out", "bad"}));
+    const auto& [job, c] = GetParam();
+    const ToolResult r = tool(with(with(job.args, c.options), {"--out", "bad"}));
     EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
     EXPECT_EQ(r.err.rfind("dovrane plot: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -169,6 +181,7 @@ TEST_P(BadPictureOptions, AreUsageErrors) {
 
 INSTANTIATE_TEST_SUITE_P(
     Plot, BadPictureOptions,
+    ::testing::Combine(::testing::Values(Job{"MainJob", kMainJob}, Job{"Analysis", kResidue}),
     ::testing::Values(BadOption{"SizeWithoutHeight", {"--size", "1200x"}, "--size takes WIDTHxHEIGHT"},
                       BadOption{"SizeInWords", {"--size", "large"}, "--size takes WIDTHxHEIGHT"},
                       BadOption{"TooNarrow", {"--size", "10x600"}, "picture size 10 x 600 outside 16..16384"},
@@ -176,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOption{"TooManyPixels", {"--size", "16000x100", "--dpi", "192"}, "more than 16384 pixels"},
                       BadOption{"UnknownFormat", {"--format", "png,gif"}, "gif"},
                       BadOption{"UnknownStyle", {"--style", "fancy"}, "fancy"},
-                      BadOption{"UnknownTernaryForm", {"--ternary-form", "round"}, "round"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      BadOption{"UnknownTernaryForm", {"--ternary-form", "round"}, "round"})),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name; });
 
 // --json prints the record instead of the summary lines: the same as plot.json.
 TEST_F(PlotOutput, JsonPrintsTheRecord) {
@@ -231,18 +244,43 @@ TEST_F(PlotOutput, TernaryForms) {
 
 namespace {
 
-// The host's analyses draw at the default size and look: the picture options and the
-// record on standard output are the extension's diagrams' and are refused, not ignored.
-TEST_F(PlotOutput, AnalysesRefuseThePictureOptions) {
-    for (const std::vector<std::string>& option : {std::vector<std::string>{"--format", "pdf"}, {"--size", "1200x900"},
-                                                   {"--dpi", "300"}, {"--style", "report"}, {"--json"}}) {
-        const ToolResult r = tool(with({"plot", "--package", "default", "--components", "Ethanol,Water", "--diagram",
-                                        "alpha", "--pressure", "101.325", "--out", "alpha"},
-                                       option));
-        EXPECT_EQ(r.exitCode, 2) << option[0] << ": " << r.err;
-        EXPECT_NE(r.err.find(option[0] + " applies to the extension's diagrams only"), std::string::npos) << r.err;
-        EXPECT_FALSE(fs::exists(temp / "alpha"));
+// The host's analyses take the picture options as the extension's diagrams do, and record
+// them alike: the residue-curve map right-angled in the report look, at its size; its
+// record on standard output with --json, and nothing else there.
+TEST_F(PlotOutput, AnalysesTakeThePictureOptionsAndRecordThem) {
+    const ToolResult r = tool(with(kResidue, {"--ternary-form", "right", "--style", "report", "--size", "1000x700",
+                                              "--format", "svg,png", "--json", "--out", "right"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json j = record("right");
+    EXPECT_EQ(json::parse(r.out), j) << "standard output holds the record alone";
+    EXPECT_EQ(j["diagram"], "residue");
+    EXPECT_EQ(j["pictures"], json({{"files", {"plot.svg", "plot.png", "curves.csv", "plot.json"}},
+                                   {"size", {{"width", 1000}, {"height", 700}}},
+                                   {"dpi", 96.0},
+                                   {"style", "report"},
+                                   {"ternaryForm", "right"}}));
+    EXPECT_EQ(j["units"], json({{"temperature", "\u00b0C"}, {"pressure", "kPa"}}));
+    EXPECT_EQ(j["tool"]["name"], "dovrane");
+    EXPECT_EQ(j["singularPoints"].size(), 7u) << "the analysis' own sections stay";
+    EXPECT_EQ(pngSize(readFile(temp / "right" / "plot.png")), (std::pair<std::uint32_t, std::uint32_t>{1000, 700}));
+
+    // The default form is the equilateral triangle with the components at its corners and
+    // the caption under the title; the right-angled one has no sides read at an angle.
+    ASSERT_EQ(tool(with(kResidue, {"--out", "equilateral"})).exitCode, 0);
+    EXPECT_EQ(record("equilateral")["pictures"]["ternaryForm"], "equilateral");
+    const std::string equilateral = readFile(temp / "equilateral" / "plot.svg"), right = readFile(temp / "right" / "plot.svg");
+    EXPECT_NE(equilateral.find("rotate(-60.00"), std::string::npos);
+    EXPECT_NE(equilateral.find(">x Methanol</text>"), std::string::npos);
+    EXPECT_EQ(right.find("rotate(-60.00"), std::string::npos);
+    for (const std::string* svg : {&equilateral, &right}) {
+        for (const char* text : {">Acetone</text>", ">Chloroform</text>", ">Methanol</text>",
+                                 ">Acetone \u2013 Chloroform \u2013 Methanol \u00b7 NRTL \u00b7 101.325 kPa \u00b7 mole fractions</text>"})
+            EXPECT_NE(svg->find(text), std::string::npos) << text;
     }
+    // A binary analysis names its units on the axes.
+    ASSERT_EQ(tool(with(kAlpha, {"--out", "alpha"})).exitCode, 0);
+    EXPECT_NE(readFile(temp / "alpha" / "plot.svg").find(">x Ethanol (mol/mol)</text>"), std::string::npos);
+    EXPECT_FALSE(record("alpha")["pictures"].contains("ternaryForm"));
 }
 
 }  // namespace

@@ -99,7 +99,18 @@ INSTANTIATE_TEST_SUITE_P(
         // At the organic binodal (tangent-plane distance -2.3e-5): two liquids, the
         // aqueous one a 1e-4 share.
         BoundaryFlash{"NrtlWaterButanolAtTheBinodal", "NRTL", {"Water", "1-Butanol"}, {0.600889882, 0.399110118},
-                      25.0, 101.325, 0, 2, 0.0, 0.0}),
+                      25.0, 101.325, 0, 2, 0.0, 0.0},
+        // The fitted NRTL set of methanol - n-heptane gives a Gibbs energy of mixing with
+        // three humps: besides the split 0.172 / 0.807 there are metastable pairs 0.504 /
+        // 0.802 and 0.175 / 0.571 (each two phases of equal fugacities), which the flash
+        // returned from feeds between them; the liquids' stability against a third liquid
+        // was never tested.
+        BoundaryFlash{"NrtlMethanolHeptaneMetastableRichSplit", "NRTL", {"Methanol", "n-Heptane"}, {0.55, 0.45},
+                      58.5, 101.325, 0, 2, 0.0, 0.0, 1.0},
+        BoundaryFlash{"NrtlMethanolHeptaneMetastableLeanSplit", "NRTL", {"Methanol", "n-Heptane"}, {0.45, 0.55},
+                      58.5, 101.325, 0, 2, 0.0, 0.0, 1.0},
+        BoundaryFlash{"NrtlMethanolHeptaneMiddle", "NRTL", {"Methanol", "n-Heptane"}, {0.5, 0.5}, 58.5, 101.325, 0,
+                      2, 0.0, 0.0, 1.0}),
     [](const ::testing::TestParamInfo<BoundaryFlash>& info) { return info.param.what; });
 
 struct BoundarySaturation {
@@ -163,6 +174,62 @@ INSTANTIATE_TEST_SUITE_P(
         BoundarySaturation{"UniquacDiethylEtherWater", "UNIQUAC", {"Diethyl Ether", "Water"}, {0.9, 0.1}, 101.325,
                            34.252, 46.214, true}),
     [](const ::testing::TestParamInfo<BoundarySaturation>& info) { return info.param.what; });
+
+// Bubble points of feeds on three-phase tie lines of water - ethanol - benzene ("NRTL-LLE",
+// 1 atm) close to the plait point, where the two liquids differ by less than 1e-2: each
+// row is a tie line's two liquids; feeds a quarter, half and three quarters of the way
+// along it must each have the three-phase bubble point, and the three the same one. The
+// middle of the 0.0087-long tie line came back homogeneous (the liquid's tangent-plane
+// distances were all above the threshold although it lay inside its spinodal).
+struct PlaitTieLine {
+    std::string what;
+    std::vector<double> liquid1, liquid2;
+};
+
+std::ostream& operator<<(std::ostream& os, const PlaitTieLine& c) { return os << c.what; }
+
+class PlaitPointBubbles : public ::testing::TestWithParam<PlaitTieLine> {};
+
+TEST_P(PlaitPointBubbles, AreThreePhaseAlongTheTieLine) {
+    const PlaitTieLine& c = GetParam();
+    const auto pkg = package("NRTL-LLE", {"Water", "Ethanol", "Benzene"});
+    auto model = testing::evaluator(*pkg.model);
+    constexpr double kSameTemperature = 1e-6;  // K; the rounded liquids move the feeds by 1e-7
+    constexpr double kOnTheTieLine = 1e-9;
+    double first = 0.0;
+    for (double share : {0.25, 0.5, 0.75}) {
+        // The rounded liquids sum to one within 1e-6: the feed is normalised.
+        std::vector<double> z(3);
+        double sum = 0.0;
+        for (int i = 0; i < 3; ++i) sum += z[i] = c.liquid1[i] + share * (c.liquid2[i] - c.liquid1[i]);
+        for (double& v : z) v /= sum;
+        Equilibrium fresh(*pkg.model);
+        SaturationPoint s;
+        fresh.bubble(SolvedFor::Temperature, 101325.0, z, s);
+        ASSERT_EQ(s.status, Status::Ok) << share;
+        EXPECT_TRUE(s.threePhase) << "a quarter of the way " << share * 4 << ": homogeneous at "
+                                  << celsiusFromKelvin(s.t) << " C";
+        EXPECT_EQ(testing::checkSaturation(*model, z, s), "") << share;
+        if (!s.threePhase) continue;
+        // The feed lies on the segment between the two liquids found.
+        std::size_t widest = 0;
+        for (std::size_t i = 1; i < 3; ++i)
+            if (std::fabs(s.liquid2[i] - s.liquid1[i]) > std::fabs(s.liquid2[widest] - s.liquid1[widest])) widest = i;
+        const double lambda = (z[widest] - s.liquid1[widest]) / (s.liquid2[widest] - s.liquid1[widest]);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(z[i], s.liquid1[i] + lambda * (s.liquid2[i] - s.liquid1[i]), kOnTheTieLine) << share;
+        if (share == 0.25) first = s.t;
+        else EXPECT_NEAR(s.t, first, kSameTemperature) << share;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NearThePlaitPoint, PlaitPointBubbles,
+    ::testing::Values(PlaitTieLine{"Length0042", {0.137861, 0.568198, 0.293941}, {0.127127, 0.558142, 0.314730}},
+                      PlaitTieLine{"Length0087", {0.133552, 0.564384, 0.302065}, {0.131307, 0.562280, 0.306413}},
+                      PlaitTieLine{"Length0057", {0.133159, 0.564021, 0.302820}, {0.131696, 0.562651, 0.305653}},
+                      PlaitTieLine{"Length0039", {0.132931, 0.563810, 0.303258}, {0.131923, 0.562865, 0.305212}}),
+    [](const ::testing::TestParamInfo<PlaitTieLine>& info) { return info.param.what; });
 
 }  // namespace
 }  // namespace engine

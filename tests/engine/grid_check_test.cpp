@@ -6,6 +6,7 @@
 // of the same check is bench/engine/grid_check.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <sstream>
 
@@ -125,6 +126,31 @@ INSTANTIATE_TEST_SUITE_P(
                       BinaryGrid{"SRK", "Water", "Toluene", kAtm},
                       BinaryGrid{"SRK", "Propane", "n-Butane", 1e6}));
 
+// Every pair of the main job's default package (its eight components under "NRTL", the
+// pairs without a fitted set regressed from UNIFAC), and methanol and ethanol with the
+// n-alkanes, whose fitted sets give Gibbs energies of mixing with more than two humps and
+// so pairs of liquids of equal fugacities that are not the split.
+std::vector<BinaryGrid> activityModelPairs() {
+    const std::vector<std::string> defaults{"Water",         "Ethanol",   "Methanol", "Acetone",
+                                            "Ethyl Acetate", "1-Butanol", "Benzene",  "Toluene"};
+    std::vector<BinaryGrid> out;
+    for (std::size_t i = 0; i < defaults.size(); ++i)
+        for (std::size_t j = i + 1; j < defaults.size(); ++j) out.push_back({"NRTL", defaults[i], defaults[j], kAtm});
+    for (const char* alcohol : {"Methanol", "Ethanol"})
+        for (const char* alkane : {"n-Pentane", "n-Hexane", "n-Heptane", "n-Octane"})
+            out.push_back({"NRTL", alcohol, alkane, kAtm});
+    return out;
+}
+
+std::string gridName(const ::testing::TestParamInfo<BinaryGrid>& info) {
+    std::string name = info.param.a + "_" + info.param.b;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(NrtlPairs, BinaryFlashGrid, ::testing::ValuesIn(activityModelPairs()), gridName);
+
 class BinarySaturationGrid : public ::testing::TestWithParam<BinaryGrid> {};
 
 // The sweep of a T-x-y diagram (each point warm from its neighbour) and the same points
@@ -188,6 +214,65 @@ INSTANTIATE_TEST_SUITE_P(
                       BinaryGrid{"SRK", "Water", "Toluene", kAtm},
                       BinaryGrid{"SRK", "Water", "n-Hexane", kAtm},
                       BinaryGrid{"SRK", "Water", "Benzene", kAtm}));
+
+// Bubble points along lines across the water - ethanol - benzene triangle ("NRTL-LLE",
+// 1 atm) that enter and leave the liquid-liquid gap, as residue curves do: each point
+// warm from its neighbour (a three-phase point starts from the last one's temperature
+// and liquids) against the same point from a fresh start, and each checked as physics.
+TEST(TernaryThreePhaseSweep, ColdStartsAgreeWithTheSweep) {
+    const auto pkg = package("NRTL-LLE", {"Water", "Ethanol", "Benzene"});
+    auto model = testing::evaluator(*pkg.model);
+    Equilibrium sweep(*pkg.model);
+    constexpr int kSteps = 60;
+    constexpr double kSameTemperature = 1e-7;  // K
+    constexpr double kSameLiquid = 1e-7;
+    const std::vector<std::pair<std::vector<double>, std::vector<double>>> lines{
+        {{0.95, 0.03, 0.02}, {0.02, 0.03, 0.95}},   // along the water - benzene side
+        {{0.60, 0.02, 0.38}, {0.05, 0.60, 0.35}},   // to the plait point and out
+        {{0.10, 0.10, 0.80}, {0.80, 0.15, 0.05}},   // across the gap
+        {{0.30, 0.65, 0.05}, {0.30, 0.05, 0.65}}};  // from the miscible region in
+    std::vector<std::string> failures;
+    int threePhase = 0;
+    SaturationPoint warm, cold;
+    for (const auto& [from, to] : lines)
+        for (int k = 0; k <= kSteps; ++k) {
+            std::vector<double> z(3);
+            for (int i = 0; i < 3; ++i) z[i] = from[i] + (to[i] - from[i]) * k / kSteps;
+            sweep.bubble(SolvedFor::Temperature, kAtm, z, warm);
+            Equilibrium fresh(*pkg.model);
+            fresh.bubble(SolvedFor::Temperature, kAtm, z, cold);
+            std::ostringstream line;
+            line.precision(10);
+            line << "z (" << z[0] << ", " << z[1] << ", " << z[2] << "): ";
+            const std::string why = testing::checkSaturation(*model, z, warm);
+            if (!why.empty()) {
+                failures.push_back(line.str() + "sweep: " + why);
+                continue;
+            }
+            threePhase += warm.threePhase;
+            bool same = cold.status == Status::Ok && cold.threePhase == warm.threePhase &&
+                        std::fabs(cold.t - warm.t) <= kSameTemperature;
+            for (std::size_t i = 0; same && warm.threePhase && i < 3; ++i) {
+                const bool straight = std::fabs(cold.liquid1[i] - warm.liquid1[i]) <= kSameLiquid &&
+                                      std::fabs(cold.liquid2[i] - warm.liquid2[i]) <= kSameLiquid;
+                const bool crossed = std::fabs(cold.liquid1[i] - warm.liquid2[i]) <= kSameLiquid &&
+                                     std::fabs(cold.liquid2[i] - warm.liquid1[i]) <= kSameLiquid;
+                same = straight || crossed;
+            }
+            if (!same) {
+                line << "sweep " << celsiusFromKelvin(warm.t) << " C" << (warm.threePhase ? " (three-phase)" : "")
+                     << ", cold start "
+                     << (cold.status == Status::Ok ? std::to_string(celsiusFromKelvin(cold.t)) + " C" +
+                                                         (cold.threePhase ? " (three-phase)" : "")
+                                                   : describe(cold.status));
+                failures.push_back(line.str());
+            }
+        }
+    std::ostringstream report;
+    for (std::size_t k = 0; k < std::min(kListed, failures.size()); ++k) report << "  " << failures[k] << "\n";
+    EXPECT_GT(threePhase, kSteps) << "the lines miss the gap";
+    EXPECT_EQ(failures.size(), 0u) << failures.size() << " points fail:\n" << report.str();
+}
 
 struct TernaryGrid {
     std::string package;

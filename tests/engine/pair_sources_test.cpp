@@ -6,6 +6,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/estimation/binary_fit.hpp"
 #include "engine/models/gamma_phi_model.hpp"
@@ -22,11 +25,12 @@ using testing::package;
 
 const std::string kDash = " \u2013 ";
 
-// A folder of its own per test, removed afterwards.
+// A folder of its own per test and process (a release and a sanitizer build may run the same
+// test at once), removed afterwards.
 class TempFolder {
 public:
     explicit TempFolder(const std::string& name)
-        : path_(std::filesystem::temp_directory_path() / ("dovrane_pairs_" + name)) {
+        : path_(std::filesystem::temp_directory_path() / ("dovrane_pairs_" + std::to_string(::getpid()) + "_" + name)) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -110,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"pxy_large", samples::pxyHighPressure(), Size{1200, 900}},
                       FormatCase{"ternary_equilateral", samples::ternaryNamed(TernaryForm::Equilateral), {}},
                       FormatCase{"ternary_right_angled", samples::ternaryNamed(TernaryForm::RightAngled), {}},
+                      FormatCase{"emphasised_equilateral", samples::emphasised(TernaryForm::Equilateral), {}},
+                      FormatCase{"emphasised_right_angled", samples::emphasised(TernaryForm::RightAngled),
+                                 {{800, 600}, kScreenDpi, Look::Report}},
                       FormatCase{"reset", samples::reset(), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

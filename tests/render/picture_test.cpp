@@ -46,13 +46,20 @@ Point where(const Layout& l, double x, double y) {
     return {px(l, x), py(l, y)};
 }
 
-// Pixels of the colour outside the plot area, the legend and the title block (whose border
-// may be drawn in any colour).
-int strayPixels(const Rendered& r, bool (*colour)(testing::Pixel)) {
+// How far a marker may reach over the plot area's edge, px at 800 x 600: the largest
+// marker's half size with its outline (a diamond: 1.25 times the 3.5 px radius, and half
+// the 1.5 px stroke), rounded up.
+constexpr double kMarkerReach = 6.0;
+
+double scaleOf(Size size) { return std::max(0.75, std::min(size.width / 800.0, size.height / 600.0)); }
+
+// Pixels of the colour outside the plot area (grown by `margin` px), the legend and the
+// title block (whose border may be drawn in any colour).
+int strayPixels(const Rendered& r, bool (*colour)(testing::Pixel), double margin = 0) {
     const double border = 2;
     return r.picture.count(
         [&](int x, int y) {
-            if (testing::inside(r.layout.plotArea, x + 0.5, y + 0.5)) return false;
+            if (testing::inside(r.layout.plotArea, x + 0.5, y + 0.5, margin)) return false;
             if (r.layout.legend && testing::inside(*r.layout.legend, x + 0.5, y + 0.5, border)) return false;
             if (r.layout.titleBlock && testing::inside(*r.layout.titleBlock, x + 0.5, y + 0.5, border)) return false;
             return true;
@@ -75,8 +82,9 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class DiagramPictures : public ::testing::TestWithParam<Case> {};
 
 // Each series shows in its colour inside the plot area (a line at least as long as the
-// plot is wide), never outside it but in the legend sample, and the legend neither covers
-// the plot area nor goes without its samples.
+// plot is wide), never outside it but in the legend sample and, for a series with markers,
+// where a marker on the edge reaches over it; the legend neither covers the plot area nor
+// goes without its samples.
 TEST_P(DiagramPictures, SeriesColoursOnlyInPlotAreaAndLegend) {
     const Case& c = GetParam();
     const Size size = c.options.size;
@@ -88,9 +96,13 @@ TEST_P(DiagramPictures, SeriesColoursOnlyInPlotAreaAndLegend) {
     EXPECT_TRUE(testing::inside(Rect{0, 0, double(size.width), double(size.height)}, r.layout.legend->x,
                                 r.layout.legend->y));
     EXPECT_LE(r.layout.legend->right(), size.width);
-    for (auto colour : {&testing::isBlue, &testing::isRed}) {
+    for (const char* name : {"Blue", "Red"}) {
+        const auto colour = std::string(name) == "Blue" ? &testing::isBlue : &testing::isRed;
+        const bool marked = std::any_of(c.scene.series.begin(), c.scene.series.end(), [&](const Series& s) {
+            return s.visible && s.symbol != kSymbolNone && std::get<std::string>(s.colour.value) == name;
+        });
         EXPECT_GT(pixelsIn(r, r.layout.plotArea, colour), r.layout.plotArea.width);
-        EXPECT_EQ(strayPixels(r, colour), 0);
+        EXPECT_EQ(strayPixels(r, colour, marked ? kMarkerReach * scaleOf(size) : 0.0), 0) << name;
         EXPECT_GT(pixelsIn(r, *r.layout.legend, colour), 10);
     }
 }

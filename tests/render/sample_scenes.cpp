@@ -160,4 +160,32 @@ Scene ternaryNamed(TernaryForm form) {
     return s;
 }
 
+Scene emphasised(TernaryForm form) {
+    Scene s = ternaryNamed(form);
+    s.title = "Residue curves";
+    s.series.clear();
+    Series region = series(1, "Two liquids", "Green");
+    region.lineStyle = kLineDashed;
+    region.fillOpacity = 0.25;
+    for (int k = 0; k <= 24; ++k) {  // a cap on the Water - Toluene side
+        const double a = std::acos(-1.0) * k / 24;
+        region.x.push_back(0.5 + 0.4 * std::cos(a));
+        region.y.push_back(0.3 * std::sin(a) * (1 - 0.3 * std::cos(a)));
+    }
+    Series boundary = series(2, "Distillation boundary", "Red");
+    boundary.lineWidth = 6.0;
+    boundary.x = {0.0, 0.2, 0.45};
+    boundary.y = {0.55, 0.35, 0.0};
+    Series curves = series(3, "Residue curves", "Blue");
+    curves.x = {0.0, 0.1, 0.3, 0.6, 1.0, kGapValue, 0.0, 0.05, 0.1, 0.0};
+    curves.y = {1.0, 0.7, 0.45, 0.2, 0.0, kGapValue, 0.0, 0.2, 0.5, 1.0};
+    Series corners = series(4, "Nodes", "black");
+    corners.symbol = kSymbolSquare;
+    corners.lineStyle = kLineNone;
+    corners.x = {1.0, 0.0, 0.0, 0.45, 0.0};
+    corners.y = {0.0, 1.0, 0.0, 0.0, 0.55};
+    s.series = {region, boundary, curves, corners};
+    return s;
+}
+
 }  // namespace render::samples

@@ -24,6 +24,11 @@ Scene pxyHighPressure();
 // The ternary diagram with its three components named, in either form.
 Scene ternaryNamed(TernaryForm form);
 
+// A map in the named triangle with what a host adds for its own analyses: a shaded region
+// (a "Green" series filled at a quarter's opacity, outlined dashed), a bold "Red" boundary
+// (6 px), "Blue" curves, and black square markers on the three corners and on two sides.
+Scene emphasised(TernaryForm form);
+
 inline constexpr const char* kTernaryComponents[3] = {"Water", "Toluene", "Acetone"};
 
 }  // namespace render::samples

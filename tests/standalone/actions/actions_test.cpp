@@ -143,5 +143,41 @@ TEST_F(ActionsTest, TheReportIsSavedThroughTheViewsDialog) {
     EXPECT_EQ(e.container().saveDialog(), own);  // the extension's own dialog is back
 }
 
+// A binary page whose step count the report cannot count (a case from another host; the
+// view refuses such a count typed) would give a report that ends after its heading, saved
+// as if whole. The report is not begun: the outcome says why, no file is made, and one of
+// that name keeps its contents. A count the report can hold is written as before.
+TEST_F(ActionsTest, AReportThatCouldNotBeWrittenWholeIsNotBegun) {
+    PlacedExtension& e = txy();
+    user->press("MsgPlot");
+    const struct {
+        double steps;
+        bool written;
+    } cases[] = {{40000, false}, {-40000, false}, {32767.6, false}, {32767, true}, {10, true}};
+    for (const auto& c : cases) {
+        e.container().real("Nsteps")->assign(c.steps);  // as a recalled case sets it
+        const fs::path existing = folder / "kept.txt", fresh = folder / "fresh.txt";
+        support::writeFile(existing, "mine");
+        fs::remove(fresh);
+        const ReportOutcome over = user->saveReport(existing);
+        const ReportOutcome made = user->saveReport(fresh);
+        if (c.written) {
+            EXPECT_TRUE(over.file && made.file) << c.steps << ": " << over.failure;
+            EXPECT_NE(support::readFile(fresh).find("Bubble Point T"), std::string::npos) << c.steps;
+            continue;
+        }
+        for (const ReportOutcome* o : {&over, &made}) {
+            EXPECT_FALSE(o->file) << c.steps;
+            EXPECT_NE(o->failure.find("was not written: the data-table report counts its rows in 16 bits"),
+                      std::string::npos)
+                << o->failure;
+            EXPECT_NE(o->failure.find("(Nsteps) is " + std::to_string(static_cast<long>(c.steps))), std::string::npos)
+                << o->failure;
+        }
+        EXPECT_EQ(support::readFile(existing), "mine") << c.steps;
+        EXPECT_FALSE(fs::exists(fresh)) << c.steps;
+    }
+}
+
 }  // namespace
 }  // namespace standalone
