@@ -13,6 +13,7 @@ namespace {
 constexpr double kBinaryXy = 0, kBinaryTxy = 1, kBinaryPxy = 2;
 constexpr double kTernaryVle = 1;
 constexpr double kMassBasis = 1;
+constexpr double kTernaryPage = 1;  // "TabPage"
 constexpr const char* kTernaryPlot = "TerPlot";
 constexpr const char* kEnDash = " \u2013 ";
 constexpr const char* kMiddleDot = " \u00b7 ";
@@ -89,6 +90,8 @@ DiagramFacts diagramFacts(Container& c, bool ternary) {
     else f.pressure = pressure;
     return f;
 }
+
+bool showsTernaryPage(const Container& c) { return valueOf(c, "TabPage") == kTernaryPage; }
 
 const char* compositionUnit(bool massBasis) { return massBasis ? "kg/kg" : "mol/mol"; }
 const char* basisName(bool massBasis) { return massBasis ? "mass" : "mole"; }

@@ -35,6 +35,9 @@ struct DiagramFacts {
 // flowsheet's fluid package. A setting without a value is left out.
 DiagramFacts diagramFacts(Container& c, bool ternary);
 
+// Whether the view shows its ternary page ("TabPage"); the binary page when it holds no value.
+bool showsTernaryPage(const Container& c);
+
 // "mol/mol" or "kg/kg": the unit of a composition on the basis.
 const char* compositionUnit(bool massBasis);
 // "mole" or "mass".

@@ -61,6 +61,7 @@ TEST(Presentation, BinaryPageFromTheViewsVariables) {
         {"T-x-y: a leftover temperature is not its condition", 1, 50, 80, 0, "T-x-y", 50, std::nullopt, "50 kPa", "\u00b0C"},
         {"P-x-y at its temperature", 2, std::nullopt, 70, 0, "P-x-y", std::nullopt, 70, "70 \u00b0C", "kPa"},
         {"x-y at a temperature", 0, std::nullopt, 78.5, 0, "x-y", std::nullopt, 78.5, "78.5 \u00b0C", "mol/mol"},
+        {"x-y: a temperature comes before a pressure", 0, 101.325, 40, 0, "x-y", std::nullopt, 40, "40 \u00b0C", "mol/mol"},
         {"x-y at a pressure", 0, 200, std::nullopt, 0, "x-y", 200, std::nullopt, "200 kPa", "mol/mol"},
         {"mass basis", 0, 200, std::nullopt, 1, "x-y", 200, std::nullopt, "200 kPa", "kg/kg"},
     };
