@@ -74,4 +74,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3 (>= 3.11), python3-numpy")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-matplotlib, libfmt-dev")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Thermodynamic engine (activity models, cubic equations of state, UNIFAC) with a databank,\nthe dovrane command-line tool and its extension, the C++ library with CMake and pkg-config\nfiles, and the Python module dovrane.")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/debian/prerm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -83,6 +83,7 @@ debian_package() {
     (cd "$build" && cpack -G DEB >/dev/null) &&
     deb="$(ls "$build"/dovrane_*.deb)" &&
     dpkg-deb --info "$deb" && dpkg-deb --contents "$deb" | tee "$scratch/deb-contents" &&
+    dpkg-deb --ctrl-tarfile "$deb" | tar -tf - | grep -qx './prerm' &&
     dpkg -x "$deb" "$scratch/root" &&
     same_table "$scratch/root/usr/bin/dovrane" "$scratch/root/usr/lib/python3/dist-packages"
 }
