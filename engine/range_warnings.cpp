@@ -3,11 +3,16 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/models/vapour_pressure.hpp"
 #include "engine/units.hpp"
 
 namespace engine {
+
+namespace {
+constexpr double kKilopascalPerBar = 100.0;
+}  // namespace
 
 std::vector<std::string> rangeWarnings(const PropertyPackage& package, double tLow, double tHigh,
                                        const std::vector<int>& components) {
@@ -36,6 +41,30 @@ std::vector<std::string> rangeWarnings(const PropertyPackage& package, double tL
                                       celsiusFromKelvin(psat.tMax())));
     }
     return out;
+}
+
+std::vector<std::string> pressureWarnings(const PropertyPackage& package, double pressure,
+                                          const std::vector<int>& components) {
+    if (!package.model || !std::isfinite(pressure) || !(pressure > 0.0)) return {};
+    const Component* highest = nullptr;
+    const int n = static_cast<int>(package.components.size());
+    for (int i = 0; i < n; ++i) {
+        if (!components.empty() && std::find(components.begin(), components.end(), i) == components.end()) continue;
+        const Component& c = package.components[static_cast<std::size_t>(i)];
+        if (!highest || c.pc > highest->pc) highest = &c;
+    }
+    if (!highest || !(highest->pc > 0.0)) return {};
+    const double factor = package.model->idealVapour() ? 1.0 : kEquationOfStateCriticalPressureFactor;
+    if (pressure <= factor * highest->pc) return {};
+    const double kPa = kilopascalFromPascal(pressure), bar = kPa / kKilopascalPerBar;
+    const double highestKpa = kilopascalFromPascal(highest->pc);
+    if (factor == 1.0)
+        return {fmt::format("{:.6g} kPa ({:.6g} bar) is above the critical pressure of every component (the highest: "
+                            "{}, {:.6g} kPa); pressures are in kPa",
+                            kPa, bar, highest->displayName, highestKpa)};
+    return {fmt::format("{:.6g} kPa ({:.6g} bar) is more than {:g} times the highest critical pressure of the "
+                        "components ({}, {:.6g} kPa); pressures are in kPa",
+                        kPa, bar, factor, highest->displayName, highestKpa)};
 }
 
 }  // namespace engine

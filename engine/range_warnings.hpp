@@ -20,4 +20,21 @@ namespace engine {
 std::vector<std::string> rangeWarnings(const PropertyPackage& package, double tLow, double tHigh,
                                        const std::vector<int>& components = {});
 
+// How far above the highest critical pressure of a mixture's components an equation of
+// state is still used in earnest: mixture critical pressures reach several times their
+// components' (methane - n-decane about eight times methane's), so only a pressure beyond
+// this many times every component's is taken for a slip of units.
+inline constexpr double kEquationOfStateCriticalPressureFactor = 10.0;
+
+// A warning when `pressure` (Pa) lies above the critical pressure of every one of
+// `components` (package positions; empty for all): for an activity-model package no
+// component has a vapour pressure there; for an equation of state, when it is more than
+// kEquationOfStateCriticalPressureFactor times the highest. The text names the pressure in
+// kPa and bar and the highest critical pressure, and reminds that pressures are in kPa
+// (pascals typed into a kPa field are a thousand times too high), e.g. "101325 kPa
+// (1013.25 bar) is above the critical pressure of every component (the highest: Water,
+// 22064 kPa); pressures are in kPa". None for a pressure that is not finite or positive.
+std::vector<std::string> pressureWarnings(const PropertyPackage& package, double pressure,
+                                          const std::vector<int>& components = {});
+
 }  // namespace engine

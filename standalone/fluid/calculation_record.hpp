@@ -18,11 +18,13 @@ struct CalculationRecord {
           high(static_cast<std::size_t>(components), -kNone),
           present(static_cast<std::size_t>(components), 0) {}
 
-    // A calculation of composition z (package order) at temperatures tLow..tHigh (K); a
-    // temperature that is not known (a saturation at a pressure that failed) is NaN and
-    // marks the components present only.
-    void note(const std::vector<double>& z, double tLow, double tHigh) {
+    // A calculation of composition z (package order) at temperatures tLow..tHigh (K) and
+    // the given pressure (Pa); a temperature that is not known (a saturation at a pressure
+    // that failed) is NaN and marks the components present only; so is a pressure that was
+    // not given but computed.
+    void note(const std::vector<double>& z, double tLow, double tHigh, double pressure) {
         used = true;
+        if (!std::isnan(pressure) && pressure > highestPressure) highestPressure = pressure;
         for (std::size_t i = 0; i < z.size() && i < present.size(); ++i) {
             if (!(z[i] > 0.0)) continue;
             present[i] = 1;
@@ -32,6 +34,7 @@ struct CalculationRecord {
     }
     void clear() {
         used = false;
+        highestPressure = -kNone;
         for (std::size_t i = 0; i < present.size(); ++i) {
             present[i] = 0;
             low[i] = kNone;
@@ -44,6 +47,7 @@ struct CalculationRecord {
     static constexpr double kNone = std::numeric_limits<double>::infinity();
     bool used = false;
     std::vector<double> low, high;  // K; +inf / -inf while unknown
+    double highestPressure = -kNone;  // Pa, of the calculations given a pressure
     std::vector<char> present;
 };
 

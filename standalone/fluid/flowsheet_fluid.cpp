@@ -161,8 +161,8 @@ void FlowsheetFluid::publishFlash(const engine::FlashResult& r) {
     vapourFraction_->set(vapourFractionValue_);
 }
 
-void FlowsheetFluid::record(double tLow, double tHigh) {
-    if (record_) record_->note(z_, tLow, tHigh);
+void FlowsheetFluid::record(double tLow, double tHigh, double pressure) {
+    if (record_) record_->note(z_, tLow, tHigh, pressure);
 }
 
 std::int32_t FlowsheetFluid::TPFlash(const host::Variant&, const host::Variant&) {
@@ -173,7 +173,7 @@ std::int32_t FlowsheetFluid::TPFlash(const host::Variant&, const host::Variant&)
         flashed_ = true;
         return 0;
     }
-    record(t_, t_);
+    record(t_, t_, p_);
     equilibrium_.flash(t_, p_, z_, flash_);
     if (flash_.status != Status::Ok)
         throw rt::HostCallError(fmt::format("TPFlash: {} at {:.6g} C and {:.6g} kPa", flash_.message(),
@@ -227,7 +227,7 @@ std::int32_t FlowsheetFluid::saturate(engine::SolvedFor solvedFor, double fixed,
                 tLow = std::isnan(tLow) ? s->t : std::min(tLow, s->t);
                 tHigh = std::isnan(tHigh) ? s->t : std::max(tHigh, s->t);
             }
-        record(tLow, tHigh);
+        record(tLow, tHigh, fixed);
     }
     SaturationReading& r = reading_;
     r.done = true;
@@ -290,7 +290,7 @@ std::int32_t FlowsheetFluid::SaturationAtTemperature(const host::Variant& temper
     status_ = host::kFlashTemperatureOutOfRange;
     const double t = engine::kelvinFromCelsius(celsius);
     if (!(t > 0.0)) return status_;
-    record(t, t);
+    record(t, t, std::numeric_limits<double>::quiet_NaN());
     return saturate(engine::SolvedFor::Pressure, t, celsius, host::kFlashTemperatureOutOfRange);
 }
 

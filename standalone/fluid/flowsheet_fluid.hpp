@@ -80,7 +80,7 @@ private:
     void publishSaturation(const engine::SaturationPoint& bubble);
     void publishFlash(const engine::FlashResult& r);
     void publishSinglePhaseAsGiven();
-    void record(double tLow, double tHigh);
+    void record(double tLow, double tHigh, double pressure);
     // The trace line of a failed saturation: "Saturation at 101.325 kPa, x = (0.02, 0.98):
     // no dew point — above the critical region" (the fractions of the components present).
     void traceFailure(const std::string& condition) const;

@@ -85,6 +85,7 @@ std::optional<CalculationNotes> FlowsheetFluidPackage::takeCalculationNotes() {
     const std::size_t n = impl_->names.size();
     std::vector<char> present(n, 0);
     std::vector<double> low(n, CalculationRecord::kNone), high(n, -CalculationRecord::kNone);
+    double highestPressure = -CalculationRecord::kNone;
     bool used = false;
     {
         std::lock_guard lock(impl_->recordsLock);
@@ -92,6 +93,7 @@ std::optional<CalculationNotes> FlowsheetFluidPackage::takeCalculationNotes() {
         for (const auto& r : records) {
             if (!r->used) continue;
             used = true;
+            highestPressure = std::max(highestPressure, r->highestPressure);
             for (std::size_t i = 0; i < n; ++i) {
                 present[i] = present[i] || r->present[i];
                 low[i] = std::min(low[i], r->low[i]);
@@ -114,6 +116,9 @@ std::optional<CalculationNotes> FlowsheetFluidPackage::takeCalculationNotes() {
         if (low[k] > high[k]) continue;  // used at no known temperature
         for (auto& w : engine::rangeWarnings(impl_->package, low[k], high[k], {i})) notes.rangeWarnings.push_back(std::move(w));
     }
+    if (!positions.empty())
+        for (auto& w : engine::pressureWarnings(impl_->package, highestPressure, positions))
+            notes.rangeWarnings.push_back(std::move(w));
     return notes;
 }
 

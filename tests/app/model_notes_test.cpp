@@ -186,6 +186,36 @@ TEST_F(ModelNotesTest, AnIdealPairIsAWarningAndStrictRefusesIt) {
     }
 }
 
+// Pascals typed into the kPa field: the diagram cannot be drawn, and the tool says why
+// the condition is suspect, in the units it takes; a trace gets the same warning. The
+// same in a single saturation point of dovrane flash.
+TEST_F(ModelNotesTest, APressureAboveEveryCriticalPressureIsAWarningWithItsUnit) {
+    const std::string warning =
+        "warning: 101325 kPa (1013.25 bar) is above the critical pressure of every component (the highest: Water, "
+        "22064 kPa); pressures are in kPa";
+    const ToolResult plotted = tool({"plot", "--package", "NRTL", "--components", "Ethanol,Water", "--diagram", "txy",
+                                     "--pressure", "101325", "--steps", "10", "--trace", "--out", "pascals"});
+    EXPECT_EQ(plotted.exitCode, 1);
+    const auto said = modelLines(plotted.err, "plot");
+    EXPECT_NE(std::find(said.begin(), said.end(), warning), said.end()) << plotted.err;
+    const auto all = lines(plotted.err);  // --trace: the trace window's lines come first
+    EXPECT_NE(std::find(all.begin(), all.end(), "Warning: " + warning.substr(std::string("warning: ").size())), all.end())
+        << plotted.err;
+    EXPECT_FALSE(fs::exists(temp / "pascals"));
+
+    const ToolResult flashed = tool(
+        {"flash", "--package", "NRTL", "--components", "Ethanol,Water", "--z", "0.5,0.5", "--saturation-at-pressure", "101325"});
+    EXPECT_EQ(flashed.exitCode, 1);
+    const auto flashSaid = modelLines(flashed.err, "flash");
+    EXPECT_NE(std::find(flashSaid.begin(), flashSaid.end(), warning), flashSaid.end()) << flashed.err;
+
+    // At one atmosphere nothing of the kind.
+    const ToolResult normal = tool({"plot", "--package", "NRTL", "--components", "Ethanol,Water", "--diagram", "txy",
+                                    "--pressure", "101.325", "--steps", "10", "--out", "kpa"});
+    ASSERT_EQ(normal.exitCode, 0) << normal.err;
+    EXPECT_EQ(normal.err.find("critical pressure"), std::string::npos) << normal.err;
+}
+
 // --parameters FILE and DOVRANE_PARAMETERS: the user's rows win over the shipped ones and
 // are named with file and line; the option takes the place of the variable (whose faulty
 // file then does not matter); a faulty file is exit code 1 naming its line, with nothing

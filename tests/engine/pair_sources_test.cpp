@@ -381,5 +381,44 @@ TEST(RangeWarnings, NameComponentsAboveTheirCriticalTemperatureOrOutsideTheCorre
     EXPECT_TRUE(rangeWarnings(pkg, 300.0, 360.0).empty());
 }
 
+// Pascals typed into a kPa field: a pressure above every component's critical pressure
+// (for an equation of state, far above it) says so with the unit; a high pressure a
+// mixture can have does not.
+TEST(PressureWarnings, NameAPressureAboveEveryComponentsCriticalPressure) {
+    const struct {
+        const char* package;
+        std::vector<std::string> components;
+        double kPa;
+        std::vector<int> positions;
+        std::string expected;  // empty: no warning
+    } cases[] = {
+        {"NRTL", {"Ethanol", "Water"}, 101325, {},
+         "101325 kPa (1013.25 bar) is above the critical pressure of every component (the highest: Water, 22064 kPa); "
+         "pressures are in kPa"},
+        {"NRTL", {"Ethanol", "Water"}, 101.325, {}, ""},
+        {"NRTL", {"Ethanol", "Water"}, 20000, {}, ""},
+        // Only the diagram's components: ethanol's critical pressure is 6148 kPa.
+        {"NRTL", {"Ethanol", "Water"}, 10000, {0},
+         "10000 kPa (100 bar) is above the critical pressure of every component (the highest: Ethanol, 6148 kPa); "
+         "pressures are in kPa"},
+        // Above both components' critical pressures, below the mixture's critical locus.
+        {"Peng-Robinson", {"Methane", "n-Butane"}, 5000, {}, ""},
+        {"Peng-Robinson", {"Ethanol", "Water"}, 101325, {}, ""},
+        {"Peng-Robinson", {"Ethanol", "Water"}, 300000, {},
+         "300000 kPa (3000 bar) is more than 10 times the highest critical pressure of the components (Water, "
+         "22064 kPa); pressures are in kPa"},
+    };
+    for (const auto& c : cases) {
+        const auto w = pressureWarnings(package(c.package, c.components), pascalFromKilopascal(c.kPa), c.positions);
+        if (c.expected.empty()) {
+            EXPECT_TRUE(w.empty()) << c.package << " " << c.kPa << ": " << (w.empty() ? "" : w[0]);
+        } else {
+            ASSERT_EQ(w.size(), 1u) << c.package << " " << c.kPa;
+            EXPECT_EQ(w[0], c.expected);
+        }
+    }
+    EXPECT_TRUE(pressureWarnings(package("NRTL", {"Ethanol", "Water"}), std::nan("")).empty());
+}
+
 }  // namespace
 }  // namespace engine

@@ -151,13 +151,16 @@ const std::vector<Case> kCases = {
      {"Ethanol" + kDash + kEthanolWaterSet},
      {false},
      {"Ethanol: at 280.0 C, above its critical temperature (240.8 C); its vapour pressure is extrapolated"}},
+    // No temperature, so no temperature's warning; the pressure given is far above both
+    // critical pressures (pascals typed as kPa), and that is said.
     {"AFailedSaturationCountsItsComponentsButNoTemperature",
      "NRTL",
      {"Ethanol", "Water"},
      {{Kind::SaturationAtPressure, {0.5, 0.5}, 100000.0}},
      {"Ethanol" + kDash + kEthanolWaterSet},
      {false},
-     {}},
+     {"100000 kPa (1000 bar) is above the critical pressure of every component (the highest: Water, 22064 kPa); "
+      "pressures are in kPa"}},
     {"AnEquationOfStateNeedsNoVapourPressure",
      "Peng-Robinson",
      {"Methane", "Ethane"},
