@@ -11,6 +11,9 @@ namespace engine {
 namespace {
 // Mole numbers are kept above this floor so their logarithms stay finite.
 constexpr double kTinyAmount = 1e-300;
+// Two phases whose K-values all lie within exp(+-kNearCriticalLnK) of one can be a pair near
+// a critical point, where their compositions need Newton's steps to settle (closePhases).
+constexpr double kNearCriticalLnK = 0.5;
 }  // namespace
 
 PhaseSplit::PhaseSplit(const ThermoModel& model, ModelWorkspace* workspace)
@@ -77,7 +80,16 @@ double PhaseSplit::closestPair(const std::vector<int>& present, const SplitPhase
                 sa += phases[a].n[i];
                 sb += phases[b].n[i];
             }
-            for (int i : present) d += std::fabs(phases[a].n[i] / sa - phases[b].n[i] / sb);
+            double widest = 0.0;
+            for (int i : present) {
+                const double xa = phases[a].n[i] / sa, xb = phases[b].n[i] / sb;
+                d += std::fabs(xa - xb);
+                widest = std::max(widest, std::fabs(std::log(xa / xb)));
+            }
+            // Near a pure component every phase is close to it in mole fractions, yet a
+            // vapour and a liquid there are no near-critical pair: their K-values are
+            // far from one (benzene in toluene at 1 atm: 2.2).
+            if (widest >= kNearCriticalLnK) continue;
             closest = std::min(closest, d);
         }
     return closest;

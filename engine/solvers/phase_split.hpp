@@ -109,7 +109,8 @@ private:
                      const SplitOptions& options) const;
     Status binarySplit(double t, double p, const std::vector<double>& z, const std::vector<int>& present,
                        SplitPhase* phases, int& vanished, int& iterations, const SplitOptions& options);
-    // The smallest separation (sum of |dx|) between two phases of one kind, or infinity.
+    // The smallest separation (sum of |dx|) between two phases of one kind whose K-values are
+    // all near one (a pair that may be near a critical point), or infinity.
     double closestPair(const std::vector<int>& present, const SplitPhase* phases, int count) const;
     // Largest ln-fugacity difference between a phase and phase 0, as last evaluated.
     double fugacityResidual(const std::vector<int>& present, int count) const;

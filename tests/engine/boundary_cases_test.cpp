@@ -110,7 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryFlash{"NrtlMethanolHeptaneMetastableLeanSplit", "NRTL", {"Methanol", "n-Heptane"}, {0.45, 0.55},
                       58.5, 101.325, 0, 2, 0.0, 0.0, 1.0},
         BoundaryFlash{"NrtlMethanolHeptaneMiddle", "NRTL", {"Methanol", "n-Heptane"}, {0.5, 0.5}, 58.5, 101.325, 0,
-                      2, 0.0, 0.0, 1.0}),
+                      2, 0.0, 0.0, 1.0},
+        // A millionth of a kelvin above the bubble point of toluene with 1.8 % benzene: the
+        // vapour (y 0.041) and the liquid lie within 0.05 in mole fractions, which was taken
+        // for a pair near a critical point; Newton could not settle a vapour of a 1e-6
+        // share, and the split that substitution had converged was refused.
+        BoundaryFlash{"PengRobinsonNearlyPureTolueneAtItsBubblePoint", "Peng-Robinson", {"Benzene", "Toluene"},
+                      {0.018418716601170892, 0.98158128339882911}, 109.8149876316275, 101.325, 1, 1, 9.6e-7, 5e-7}),
     [](const ::testing::TestParamInfo<BoundaryFlash>& info) { return info.param.what; });
 
 struct BoundarySaturation {
