@@ -33,9 +33,9 @@ function fractionsAt(px, py) {
 }
 const corner = (x, y) => [x + y / 2, y * SIN60];
 
-// The equilateral triangle, a grid line of each fraction at every tenth and the component
-// names at the corners, under the data; the page's scales keep both axes alike so it stays
-// equilateral.
+// The equilateral triangle: a grid line of each fraction at every tenth under the data, the
+// sides and the component names at the corners over it; the page's scales keep both axes
+// alike so it stays equilateral.
 const ternaryFrame = {
   id: 'ternaryFrame',
   beforeDatasetsDraw(chart, _args, options) {
@@ -52,11 +52,23 @@ const ternaryFrame = {
       line(corner(0, f), corner(1 - f, f));        // the second
       line(corner(f, 0), corner(0, f));            // the third
     }
+    ctx.restore();
+  },
+  // The sides over the data, as the server's pictures draw them: curves that run along a
+  // side (residue curves towards a binary's node) do not hide it.
+  afterDatasetsDraw(chart, _args, options) {
+    if (!options.components) return;
+    const { ctx, scales: { x: sx, y: sy } } = chart;
+    const px = ([a, b]) => [sx.getPixelForValue(a), sy.getPixelForValue(b)];
+    ctx.save();
     ctx.strokeStyle = '#1f2328';
     ctx.lineWidth = 1.5;
-    line(corner(0, 0), corner(1, 0));
-    line(corner(1, 0), corner(0, 1));
-    line(corner(0, 1), corner(0, 0));
+    ctx.beginPath();
+    ctx.moveTo(...px(corner(0, 0)));
+    ctx.lineTo(...px(corner(1, 0)));
+    ctx.lineTo(...px(corner(0, 1)));
+    ctx.closePath();
+    ctx.stroke();
     ctx.restore();
   },
   afterDraw(chart, _args, options) {
@@ -76,6 +88,23 @@ const ternaryFrame = {
     ctx.restore();
   },
 };
+
+// A marker set's legend sample: its marker, at its size, in the middle of a line sample's
+// width (a point style of the legend is stretched to that width otherwise).
+function markerSample(set) {
+  const height = 4 * MARKER_RADIUS;
+  const sample = document.createElement('canvas');
+  // The legend draws an image at its own size in CSS pixels.
+  sample.width = LEGEND_SAMPLE;
+  sample.height = height;
+  const ctx = sample.getContext('2d');
+  ctx.strokeStyle = set.pointBorderColor;
+  ctx.fillStyle = set.pointBackgroundColor;
+  ctx.lineWidth = 1.5;
+  window.Chart.helpers.drawPoint(ctx, { pointStyle: set.pointStyle, radius: MARKER_RADIUS + 1, borderWidth: 1.5 },
+    LEGEND_SAMPLE / 2, height / 2);
+  return sample;
+}
 
 // Fills the plot area with its colour, under the grid and the data.
 const plotAreaFill = {
@@ -210,7 +239,16 @@ export class LivePlot {
             position: 'right',
             onClick: null,
             labels: {
-              boxWidth: LEGEND_SAMPLE, boxHeight: LINE_WIDTH + 1,
+              usePointStyle: true,
+              pointStyleWidth: LEGEND_SAMPLE,
+              // A set drawn as a line shows a line sample, a set of markers its marker.
+              generateLabels: (chart) => window.Chart.defaults.plugins.legend.labels.generateLabels(chart).map((item) => {
+                const set = chart.data.datasets[item.datasetIndex];
+                // With point styles the legend takes a point's style, which has no dashes.
+                return set.showLine
+                  ? { ...item, pointStyle: 'line', lineDash: set.borderDash, lineWidth: set.borderWidth }
+                  : { ...item, pointStyle: markerSample(set) };
+              }),
               filter: (item, chartData) => chartData.datasets[item.datasetIndex].legendVisible,
             },
           },
