@@ -84,6 +84,8 @@ json sceneToJson(const render::Scene& scene, const AxisQuantity& horizontal, con
                           {"colour", cssColour(s.colour)},
                           {"symbol", s.symbol},
                           {"lineStyle", s.lineStyle},
+                          {"lineWidth", s.lineWidth ? json(*s.lineWidth) : json(nullptr)},
+                          {"fillOpacity", s.fillOpacity > 0.0 ? std::min(s.fillOpacity, 1.0) : 0.0},
                           {"visible", s.visible},
                           {"legendVisible", s.legendVisible},
                           {"points", pointsOf(s, project)}});

@@ -180,8 +180,12 @@ export class LivePlot {
         data: s.points.map((p) => (p ? { x: p[0], y: p[1] } : GAP)),
         showLine: s.lineStyle !== -1,
         borderColor: s.colour,
-        backgroundColor: filled ? s.colour : 'transparent',
-        borderWidth: LINE_WIDTH,
+        // A filled set (the host's shaded regions) fills the shape its points enclose at
+        // its opacity, under every set's line, as the server's pictures do.
+        fill: s.fillOpacity > 0 ? 'shape' : false,
+        backgroundColor: s.fillOpacity > 0 ? window.Chart.helpers.color(s.colour).alpha(s.fillOpacity).rgbString()
+          : filled ? s.colour : 'transparent',
+        borderWidth: s.lineWidth || LINE_WIDTH,
         borderDash: DASHES[s.lineStyle] || [],
         pointStyle: style,
         pointRadius: marker ? MARKER_RADIUS : 0,
@@ -231,6 +235,7 @@ export class LivePlot {
         scales: { x: axis(d.axes[0], 0), y: axis(d.axes[1], 1) },
         plugins: {
           plotAreaFill: { colour: d.plotArea },
+          filler: { drawTime: 'beforeDatasetsDraw' },
           ternaryFrame: { components: d.ternary && d.ternary.form === 'equilateral' ? d.ternary.components : null },
           title: { display: d.titleVisible && d.title !== '', text: d.title, font: { size: 16 } },
           subtitle: { display: Boolean(d.caption), text: d.caption || '', padding: { bottom: 8 } },

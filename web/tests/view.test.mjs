@@ -409,6 +409,24 @@ test('the residue-curve map of the ternary page, drawn live and downloaded', asy
   await page.click('#an-residue');
   await page.waitForSelector('#analysis:not([hidden])', { timeout: 30000 });
   assert.equal(await page.locator('#analysis-title').textContent(), 'Residue-curve map');
+  // As the server's picture: the liquid-liquid region shaded, the page outside it not.
+  // Fractions (water, ethanol) of the page's triangle, water at the right corner.
+  const greenShare = (water, ethanol) => page.evaluate(([w, e]) => {
+    const canvas = document.querySelector('#plot');
+    const chart = window.Chart.getChart(canvas);
+    const ratio = canvas.width / canvas.clientWidth;
+    const px = chart.scales.x.getPixelForValue(w + e / 2) * ratio;
+    const py = chart.scales.y.getPixelForValue(e * Math.sqrt(3) / 2) * ratio;
+    const patch = canvas.getContext('2d').getImageData(Math.round(px) - 3, Math.round(py) - 3, 7, 7).data;
+    let green = 0;
+    for (let k = 0; k < patch.length; k += 4) {
+      const [r, g, b, a] = patch.slice(k, k + 4);
+      if (a > 0 && g > r + 15 && g > b + 15) green += 1;
+    }
+    return green / 49;
+  }, [water, ethanol]);
+  assert.ok(await greenShare(0.5, 0.1) > 0.5, 'inside the two-liquid region');
+  assert.ok(await greenShare(0.05, 0.6) < 0.2, 'above the two-liquid region');
   assert.match(await page.locator('#export-png').getAttribute('href'), /^\/api\/analysis\/residue\.png/);
   const [png] = await Promise.all([page.waitForEvent('download'), page.click('#export-png')]);
   assert.equal(readFileSync(await png.path()).subarray(1, 4).toString('latin1'), 'PNG');
