@@ -67,4 +67,20 @@ std::vector<std::string> pressureWarnings(const PropertyPackage& package, double
                         kPa, bar, factor, highest->displayName, highestKpa)};
 }
 
+std::vector<std::string> temperatureWarnings(const PropertyPackage& package, double temperature,
+                                             const std::vector<int>& components) {
+    if (!package.model || package.model->idealVapour() || !std::isfinite(temperature) || !(temperature > 0.0))
+        return {};
+    const Component* highest = nullptr;
+    const int n = static_cast<int>(package.components.size());
+    for (int i = 0; i < n; ++i) {
+        if (!components.empty() && std::find(components.begin(), components.end(), i) == components.end()) continue;
+        const Component& c = package.components[static_cast<std::size_t>(i)];
+        if (!highest || c.tc > highest->tc) highest = &c;
+    }
+    if (!highest || !(highest->tc > 0.0) || temperature <= highest->tc) return {};
+    return {fmt::format("{:.1f} C is above the critical temperature of every component (the highest: {}, {:.1f} C)",
+                        celsiusFromKelvin(temperature), highest->displayName, celsiusFromKelvin(highest->tc))};
+}
+
 }  // namespace engine

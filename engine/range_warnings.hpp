@@ -37,4 +37,13 @@ inline constexpr double kEquationOfStateCriticalPressureFactor = 10.0;
 std::vector<std::string> pressureWarnings(const PropertyPackage& package, double pressure,
                                           const std::vector<int>& components = {});
 
+// For an equation of state, a warning when `temperature` (K) lies above the critical
+// temperature of every one of `components` (package positions; empty for all), where a
+// mixture of them has no two phases: "200.0 C is above the critical temperature of every
+// component (the highest: n-Butane, 152.0 C)". Activity models name each component above
+// its critical temperature instead (rangeWarnings). None for a temperature that is not
+// finite or positive.
+std::vector<std::string> temperatureWarnings(const PropertyPackage& package, double temperature,
+                                             const std::vector<int>& components = {});
+
 }  // namespace engine

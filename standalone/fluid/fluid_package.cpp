@@ -116,9 +116,14 @@ std::optional<CalculationNotes> FlowsheetFluidPackage::takeCalculationNotes() {
         if (low[k] > high[k]) continue;  // used at no known temperature
         for (auto& w : engine::rangeWarnings(impl_->package, low[k], high[k], {i})) notes.rangeWarnings.push_back(std::move(w));
     }
-    if (!positions.empty())
+    if (!positions.empty()) {
+        double highestTemperature = -CalculationRecord::kNone;
+        for (int i : positions) highestTemperature = std::max(highestTemperature, high[static_cast<std::size_t>(i)]);
+        for (auto& w : engine::temperatureWarnings(impl_->package, highestTemperature, positions))
+            notes.rangeWarnings.push_back(std::move(w));
         for (auto& w : engine::pressureWarnings(impl_->package, highestPressure, positions))
             notes.rangeWarnings.push_back(std::move(w));
+    }
     return notes;
 }
 

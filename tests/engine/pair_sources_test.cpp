@@ -420,5 +420,19 @@ TEST(PressureWarnings, NameAPressureAboveEveryComponentsCriticalPressure) {
     EXPECT_TRUE(pressureWarnings(package("NRTL", {"Ethanol", "Water"}), std::nan("")).empty());
 }
 
+// An equation of state above every component's critical temperature: no two phases, and
+// the reason said; below it, or under an activity model (which names each component above
+// its own critical temperature), nothing.
+TEST(TemperatureWarnings, NameATemperatureAboveEveryComponentsCriticalTemperature) {
+    const auto pr = package("Peng-Robinson", {"Methane", "n-Butane"});
+    const auto w = temperatureWarnings(pr, kelvinFromCelsius(200.0));
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0], "200.0 C is above the critical temperature of every component (the highest: n-Butane, 152.0 C)");
+    EXPECT_TRUE(temperatureWarnings(pr, kelvinFromCelsius(100.0)).empty());
+    EXPECT_EQ(temperatureWarnings(pr, kelvinFromCelsius(-50.0), {0}).size(), 1u);  // methane alone
+    EXPECT_TRUE(temperatureWarnings(package("NRTL", {"Ethanol", "Water"}), kelvinFromCelsius(400.0)).empty());
+    EXPECT_TRUE(temperatureWarnings(pr, std::nan("")).empty());
+}
+
 }  // namespace
 }  // namespace engine

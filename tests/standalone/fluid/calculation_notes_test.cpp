@@ -161,13 +161,23 @@ const std::vector<Case> kCases = {
      {false},
      {"100000 kPa (1000 bar) is above the critical pressure of every component (the highest: Water, 22064 kPa); "
       "pressures are in kPa"}},
+    // Methane is above its critical temperature at 0 C, ethane below: no vapour pressure
+    // is extrapolated, so nothing is said.
     {"AnEquationOfStateNeedsNoVapourPressure",
+     "Peng-Robinson",
+     {"Methane", "Ethane"},
+     {{Kind::SaturationAtTemperature, {0.5, 0.5}, 0.0}},
+     {"Methane" + kDash + "Ethane: fitted k_ij = -0.0059 (ChemSep pr.ipd \"DECHEMA Peng-Robinson Parameters\")"},
+     {false},
+     {}},
+    // Above both critical temperatures the mixture has no two phases, and that is said.
+    {"AnEquationOfStateAboveEveryCriticalTemperature",
      "Peng-Robinson",
      {"Methane", "Ethane"},
      {{Kind::SaturationAtTemperature, {0.5, 0.5}, 100.0}},
      {"Methane" + kDash + "Ethane: fitted k_ij = -0.0059 (ChemSep pr.ipd \"DECHEMA Peng-Robinson Parameters\")"},
      {false},
-     {}},
+     {"100.0 C is above the critical temperature of every component (the highest: Ethane, 32.2 C)"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CalculationNotesTest, ::testing::ValuesIn(kCases),
