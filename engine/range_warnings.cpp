@@ -12,6 +12,20 @@ namespace engine {
 
 namespace {
 constexpr double kKilopascalPerBar = 100.0;
+
+// The component among `components` (package positions; empty for all) with the highest
+// value of a constant; null for none.
+const Component* highestOf(const PropertyPackage& package, const std::vector<int>& components,
+                           double Component::*constant) {
+    const Component* highest = nullptr;
+    const int n = static_cast<int>(package.components.size());
+    for (int i = 0; i < n; ++i) {
+        if (!components.empty() && std::find(components.begin(), components.end(), i) == components.end()) continue;
+        const Component& c = package.components[static_cast<std::size_t>(i)];
+        if (!highest || c.*constant > highest->*constant) highest = &c;
+    }
+    return highest;
+}
 }  // namespace
 
 std::vector<std::string> rangeWarnings(const PropertyPackage& package, double tLow, double tHigh,
@@ -46,13 +60,7 @@ std::vector<std::string> rangeWarnings(const PropertyPackage& package, double tL
 std::vector<std::string> pressureWarnings(const PropertyPackage& package, double pressure,
                                           const std::vector<int>& components) {
     if (!package.model || !std::isfinite(pressure) || !(pressure > 0.0)) return {};
-    const Component* highest = nullptr;
-    const int n = static_cast<int>(package.components.size());
-    for (int i = 0; i < n; ++i) {
-        if (!components.empty() && std::find(components.begin(), components.end(), i) == components.end()) continue;
-        const Component& c = package.components[static_cast<std::size_t>(i)];
-        if (!highest || c.pc > highest->pc) highest = &c;
-    }
+    const Component* highest = highestOf(package, components, &Component::pc);
     if (!highest || !(highest->pc > 0.0)) return {};
     const double factor = package.model->idealVapour() ? 1.0 : kEquationOfStateCriticalPressureFactor;
     if (pressure <= factor * highest->pc) return {};
@@ -71,13 +79,7 @@ std::vector<std::string> temperatureWarnings(const PropertyPackage& package, dou
                                              const std::vector<int>& components) {
     if (!package.model || package.model->idealVapour() || !std::isfinite(temperature) || !(temperature > 0.0))
         return {};
-    const Component* highest = nullptr;
-    const int n = static_cast<int>(package.components.size());
-    for (int i = 0; i < n; ++i) {
-        if (!components.empty() && std::find(components.begin(), components.end(), i) == components.end()) continue;
-        const Component& c = package.components[static_cast<std::size_t>(i)];
-        if (!highest || c.tc > highest->tc) highest = &c;
-    }
+    const Component* highest = highestOf(package, components, &Component::tc);
     if (!highest || !(highest->tc > 0.0) || temperature <= highest->tc) return {};
     return {fmt::format("{:.1f} C is above the critical temperature of every component (the highest: {}, {:.1f} C)",
                         celsiusFromKelvin(temperature), highest->displayName, celsiusFromKelvin(highest->tc))};
