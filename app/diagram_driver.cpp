@@ -21,7 +21,8 @@ constexpr double kBinaryXy = 0, kBinaryTxy = 1, kBinaryPxy = 2;
 constexpr double kTernaryLle = 0, kTernaryVle = 1;
 constexpr double kMoleBasis = 0, kMassBasis = 1;
 constexpr double kTernaryPage = 1;
-constexpr double kColourUpdatePending = 44;  // the information bar's colour while an update is pending
+// The host palette's numbers of the information bar's colours; amber while an update is pending.
+constexpr double kColourGreen = 46, kColourAmber = 44, kColourRed = 42;
 constexpr std::size_t kBinaryComponents = 2, kTernaryComponents = 3;
 
 const char* diagramName(Diagram d) {
@@ -219,7 +220,7 @@ std::optional<std::string> DiagramView::failure() const {
     if (infoText != "OK") why = infoText.empty() ? std::string("the information bar is empty") : infoText;
     // Still asking for an update after the plot button: the request ended before the plot
     // was built, and the inputs stay marked as changed.
-    if (infoColour == kColourUpdatePending) why += " (the plot request ended without drawing the diagram)";
+    if (infoColour == kColourAmber) why += " (the plot request ended without drawing the diagram)";
     // A table whose every point failed says more than the bar does.
     if (rows > 0 && computedPoints == 0) {
         why += why.empty() ? "No" : "; no";
@@ -312,6 +313,13 @@ fs::path saveReport(standalone::Host& host, const fs::path& file) {
     const standalone::ReportOutcome outcome = standalone::Actions(host).saveReport(file);
     if (!outcome.file) throw std::runtime_error(outcome.failure.empty() ? "the report was not saved" : outcome.failure);
     return *outcome.file;
+}
+
+std::string infoColourName(double code) {
+    if (code == kColourGreen) return "green";
+    if (code == kColourAmber) return "amber";
+    if (code == kColourRed) return "red";
+    return {};
 }
 
 }  // namespace app

@@ -120,4 +120,7 @@ DiagramView readDiagramView(const DrivenDiagram& driven);
 // Returns the file written; throws std::runtime_error with the reason when it was not.
 std::filesystem::path saveReport(standalone::Host& host, const std::filesystem::path& file);
 
+// The information bar's colour by name ("green", "amber", "red"); empty for another.
+std::string infoColourName(double code);
+
 }  // namespace app

@@ -28,20 +28,10 @@ namespace {
 
 constexpr const char* kCommand = "plot";
 
-// The information bar's colours by name (the host palette's numbers).
-constexpr double kColourGreen = 46, kColourAmber = 44, kColourRed = 42;
-
-std::string colourName(double code) {
-    if (code == kColourGreen) return "green";
-    if (code == kColourAmber) return "amber";
-    if (code == kColourRed) return "red";
-    return {};
-}
-
 // The bar's colour is a word, and only on success: the failure's message says the rest.
 void printSummary(const DiagramView& v, bool drawn, std::ostream& out) {
     out << "Information bar: \"" << v.infoText << "\"";
-    if (drawn && v.infoColour && !colourName(*v.infoColour).empty()) out << " (" << colourName(*v.infoColour) << ")";
+    if (drawn && v.infoColour && !infoColourName(*v.infoColour).empty()) out << " (" << infoColourName(*v.infoColour) << ")";
     out << '\n' << "Trace window: " << v.traceLines.size() << (v.traceLines.size() == 1 ? " line" : " lines");
     if (v.errorSummary) out << ", \"" << *v.errorSummary << "\"";
     out << '\n';

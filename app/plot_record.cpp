@@ -8,16 +8,6 @@ namespace {
 
 using json = PlotJson;
 
-// The information bar's colours by name (the host palette's numbers).
-constexpr double kColourGreen = 46, kColourAmber = 44, kColourRed = 42;
-
-std::string colourName(double code) {
-    if (code == kColourGreen) return "green";
-    if (code == kColourAmber) return "amber";
-    if (code == kColourRed) return "red";
-    return {};
-}
-
 // The view's kinds as the tool names them ("--diagram").
 std::string shortKind(const std::string& kind) {
     if (kind == "T-x-y") return "txy";
@@ -84,7 +74,7 @@ void addRecord(json& r, const DiagramView& v, const OutputRecord& pictures, cons
     r["failedPoints"] = failed;
 
     json bar = {{"text", v.infoText}};
-    if (v.infoColour && !colourName(*v.infoColour).empty()) bar["colour"] = colourName(*v.infoColour);
+    if (v.infoColour && !infoColourName(*v.infoColour).empty()) bar["colour"] = infoColourName(*v.infoColour);
     r["informationBar"] = bar;
     json columns = json::array();
     for (std::size_t j = 0; j < v.columnUnits.size(); ++j) {

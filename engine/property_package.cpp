@@ -52,20 +52,27 @@ UnifacParameters unifacBinary(const ComponentDatabase& db, UnifacVariant v, std:
 // The pairs without a fitted set are regressed from UNIFAC only when a calculation first
 // needs them (BinaryParameters): what a fill needs is copied into its maker, so the model
 // does not depend on the database once made.
+// The fitted sets of the plans into the n x n tables a, b (and alpha, when given), each in
+// the package's orientation of its pair.
+void placeFittedPairs(const std::vector<PairPlan>& plans, int n, std::vector<double>& a, std::vector<double>& b,
+                      std::vector<double>* alpha) {
+    for (const auto& plan : plans) {
+        const PairRecord* r = plan.record;
+        if (!r) continue;
+        const int i = plan.source.i, j = plan.source.j;
+        a[i * n + j] = plan.swapped ? r->aji : r->aij;
+        b[i * n + j] = plan.swapped ? r->bji : r->bij;
+        a[j * n + i] = plan.swapped ? r->aij : r->aji;
+        b[j * n + i] = plan.swapped ? r->bij : r->bji;
+        if (alpha) (*alpha)[i * n + j] = (*alpha)[j * n + i] = r->alpha;
+    }
+}
+
 std::unique_ptr<ActivityModel> makeNrtl(const ComponentDatabase& db, const std::vector<std::size_t>& idx,
                                         const std::vector<PairPlan>& plans, bool liquidPackage) {
     const int n = static_cast<int>(idx.size());
     std::vector<double> a(static_cast<std::size_t>(n * n), 0.0), b(a.size(), 0.0), alpha(a.size(), 0.0);
-    for (const auto& plan : plans) {
-        const int i = plan.source.i, j = plan.source.j;
-        if (const PairRecord* r = plan.record) {
-            a[i * n + j] = plan.swapped ? r->aji : r->aij;
-            b[i * n + j] = plan.swapped ? r->bji : r->bij;
-            a[j * n + i] = plan.swapped ? r->aij : r->aji;
-            b[j * n + i] = plan.swapped ? r->bij : r->bji;
-            alpha[i * n + j] = alpha[j * n + i] = r->alpha;
-        }
-    }
+    placeFittedPairs(plans, n, a, b, &alpha);
     auto table = std::make_shared<BinaryParameters>(n, std::move(a), std::move(b), std::move(alpha));
     for (const auto& plan : plans) {
         if (plan.record || plan.source.origin != PairOrigin::Unifac) continue;
@@ -100,15 +107,7 @@ std::unique_ptr<ActivityModel> makeUniquac(const ComponentDatabase& db, const st
         q[i] = c.uniquacQ;
     }
     std::vector<double> a(static_cast<std::size_t>(n * n), 0.0), b(a.size(), 0.0);
-    for (const auto& plan : plans) {
-        const int i = plan.source.i, j = plan.source.j;
-        if (const PairRecord* p = plan.record) {
-            a[i * n + j] = plan.swapped ? p->aji : p->aij;
-            b[i * n + j] = plan.swapped ? p->bji : p->bij;
-            a[j * n + i] = plan.swapped ? p->aij : p->aji;
-            b[j * n + i] = plan.swapped ? p->bij : p->bji;
-        }
-    }
+    placeFittedPairs(plans, n, a, b, nullptr);
     auto table = std::make_shared<BinaryParameters>(n, std::move(a), std::move(b), std::vector<double>{});
     for (const auto& plan : plans) {
         if (plan.record || plan.source.origin != PairOrigin::Unifac) continue;

@@ -170,6 +170,24 @@ py::dict saturationToPython(const dovrane::SaturationResult& r, const char* inci
     return d;
 }
 
+// A bubble or dew point (`solve`) of the composition at the given condition, without the
+// interpreter's lock while it is computed; `incipientName` is the key of the other phase.
+py::dict saturationCall(const dovrane::Package& p, const std::vector<double>& composition, std::optional<double> t,
+                        std::optional<double> pressure, std::optional<bool> si, const char* name,
+                        dovrane::SaturationResult (dovrane::Package::*solve)(const dovrane::Condition&,
+                                                                             const std::vector<double>&) const,
+                        const char* incipientName) {
+    const dovrane::Package q = inUnits(p, si);
+    const dovrane::Condition c = conditionOf(t, pressure, name);
+    dovrane::SaturationResult r;
+    {
+        py::gil_scoped_release unlocked;
+        r = (q.*solve)(c, composition);
+    }
+    if (!r.ok()) raiseCalculation(r.status, r.reason);
+    return saturationToPython(r, incipientName);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_dovrane, m) {
@@ -245,29 +263,13 @@ PYBIND11_MODULE(_dovrane, m) {
         .def("bubble_point",
              [](const dovrane::Package& p, const std::vector<double>& x, std::optional<double> t,
                 std::optional<double> pressure, std::optional<bool> si) {
-                 const dovrane::Package q = inUnits(p, si);
-                 const dovrane::Condition c = conditionOf(t, pressure, "bubble_point");
-                 dovrane::SaturationResult r;
-                 {
-                     py::gil_scoped_release unlocked;
-                     r = q.bubblePoint(c, x);
-                 }
-                 if (!r.ok()) raiseCalculation(r.status, r.reason);
-                 return saturationToPython(r, "y");
+                 return saturationCall(p, x, t, pressure, si, "bubble_point", &dovrane::Package::bubblePoint, "y");
              },
              py::kw_only(), "x"_a, "T"_a = py::none(), "P"_a = py::none(), "si"_a = py::none())
         .def("dew_point",
              [](const dovrane::Package& p, const std::vector<double>& y, std::optional<double> t,
                 std::optional<double> pressure, std::optional<bool> si) {
-                 const dovrane::Package q = inUnits(p, si);
-                 const dovrane::Condition c = conditionOf(t, pressure, "dew_point");
-                 dovrane::SaturationResult r;
-                 {
-                     py::gil_scoped_release unlocked;
-                     r = q.dewPoint(c, y);
-                 }
-                 if (!r.ok()) raiseCalculation(r.status, r.reason);
-                 return saturationToPython(r, "x");
+                 return saturationCall(p, y, t, pressure, si, "dew_point", &dovrane::Package::dewPoint, "x");
              },
              py::kw_only(), "y"_a, "T"_a = py::none(), "P"_a = py::none(), "si"_a = py::none())
         .def("critical_point",

@@ -14,8 +14,8 @@ Continuation::Continuation(CurveSystem& system, const ContinuationOptions& optio
     predicted_.assign(n, 0.0);
 }
 
-bool Continuation::correct(std::vector<double>& u, int spec, double value, int& iterations) {
-    u[spec] = value;
+bool Continuation::correct(std::vector<double>& u, int held, double value, int& iterations) {
+    u[held] = value;
     for (iterations = 1; iterations <= options_.maxNewton; ++iterations) {
         if (!system_.evaluate(u.data(), f_.data(), jac_.data())) return false;
         double worst = 0.0;
@@ -27,7 +27,7 @@ bool Continuation::correct(std::vector<double>& u, int spec, double value, int& 
             for (int k = 0; k < n_; ++k) a_[i * n_ + k] = jac_[i * n_ + k];
             b_[i] = -f_[i];
         }
-        for (int k = 0; k < n_; ++k) a_[m_ * n_ + k] = k == spec ? 1.0 : 0.0;
+        for (int k = 0; k < n_; ++k) a_[m_ * n_ + k] = k == held ? 1.0 : 0.0;
         b_[m_] = 0.0;
         if (!solveLinear(a_.data(), b_.data(), n_)) return false;
         for (int k = 0; k < n_; ++k) u[k] += b_[k];

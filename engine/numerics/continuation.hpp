@@ -36,9 +36,9 @@ class Continuation {
 public:
     Continuation(CurveSystem& system, const ContinuationOptions& options = {});
 
-    // Newton on F(u) = 0 with u[spec] held at `value`, from u; true with u converged.
+    // Newton on F(u) = 0 with unknown `held` fixed at `value`, from u; true with u converged.
     // `iterations` receives the Newton iterations used.
-    bool correct(std::vector<double>& u, int spec, double value, int& iterations);
+    bool correct(std::vector<double>& u, int held, double value, int& iterations);
 
     // The unit tangent at a converged point u, oriented along `direction` (its sign only).
     bool tangent(const std::vector<double>& u, const std::vector<double>& direction, std::vector<double>& t);
@@ -57,9 +57,6 @@ public:
         limit_ = h;
         exactStep_ = exact;
     }
-    // Holds unknown k during the next step instead of the fastest-moving one (to step
-    // across a point where the fastest one is singular).
-    void forceSpec(int k) { forced_ = k; }
     int points() const { return points_; }
 
 private:
@@ -69,7 +66,6 @@ private:
     std::vector<double> f_, jac_, a_, b_, predicted_;
     double limit_ = 0.0;
     bool exactStep_ = false;
-    int forced_ = -1;
     int points_ = 0;
 };
 
@@ -84,18 +80,16 @@ bool Continuation::follow(std::vector<double>& u, std::vector<double> direction,
         limit_ = 0.0;
         exactStep_ = false;
         // The unknown that moves fastest is held at its predicted value.
-        int spec = 0;
+        int held = 0;
         for (int k = 1; k < n_; ++k)
-            if (std::abs(t[k]) > std::abs(t[spec])) spec = k;
-        if (forced_ >= 0) spec = forced_;
-        forced_ = -1;
+            if (std::abs(t[k]) > std::abs(t[held])) held = k;
         start = u;
         bool done = false;
         int iterations = 0;
         while (!done) {
             for (int k = 0; k < n_; ++k) predicted_[k] = start[k] + h * t[k];
             u = predicted_;
-            done = correct(u, spec, predicted_[spec], iterations);
+            done = correct(u, held, predicted_[held], iterations);
             if (!done) {
                 h *= 0.5;
                 if (h < options_.minStep) {

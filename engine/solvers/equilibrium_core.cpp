@@ -112,15 +112,7 @@ void EquilibriumCore::bubble(SolvedFor solvedFor, double fixed, const std::vecto
 
 void EquilibriumCore::settleBubble(SolvedFor solvedFor, double fixed, const std::vector<double>& z,
                                    SaturationPoint& out) {
-    out.incipientKind = PhaseKind::Vapour;
-    out.takeOutcome(sat_);
-    out.iterations = sat_.iterations;
-    out.t = sat_.t;
-    out.p = sat_.p;
-    out.incipient = sat_.incipient;
-    out.threePhase = false;
-    out.liquid1.clear();
-    out.liquid2.clear();
+    copySaturation(PhaseKind::Vapour, out);
     if (insideTwoPhase(z, sat_, true)) {
         out.set(Reason::AboveCriticalRegion);
         return;
@@ -264,11 +256,11 @@ void EquilibriumCore::edgeByFlashes(SaturationKind kind, SolvedFor solvedFor, do
     if (!largestLiquid) return;
     saturation_.solveFrom(kind, solvedFor, fixed, z, std::exp(liquidU), largestLiquid->x, sat_);
     settleDew(solvedFor, fixed, z);
-    copyDew(out);
+    copySaturation(PhaseKind::Liquid, out);
 }
 
-void EquilibriumCore::copyDew(SaturationPoint& out) const {
-    out.incipientKind = PhaseKind::Liquid;
+void EquilibriumCore::copySaturation(PhaseKind incipient, SaturationPoint& out) const {
+    out.incipientKind = incipient;
     out.takeOutcome(sat_);
     out.iterations = sat_.iterations;
     out.t = sat_.t;
@@ -509,7 +501,7 @@ void EquilibriumCore::dew(SolvedFor solvedFor, double fixed, const std::vector<d
     if (critical && !nearPureEnd(z) && fromEnvelope(SaturationKind::Dew, solvedFor, fixed, z, out)) return;
     saturation_.solve(SaturationKind::Dew, solvedFor, fixed, z, sat_);
     if (sat_.status == Status::Ok) settleDew(solvedFor, fixed, z);
-    copyDew(out);
+    copySaturation(PhaseKind::Liquid, out);
     if (out.status == Status::Ok || out.status == Status::InvalidInput) return;
     if (critical && nearPureEnd(z) && fromEnvelope(SaturationKind::Dew, solvedFor, fixed, z, out)) return;
     edgeByFlashes(SaturationKind::Dew, solvedFor, fixed, z, out);

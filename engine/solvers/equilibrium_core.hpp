@@ -108,7 +108,8 @@ private:
     // The same for a dew point, in place in sat_: restarts from a liquid that the vapour
     // is unstable against, and the near-critical check.
     void settleDew(SolvedFor solvedFor, double fixed, const std::vector<double>& z);
-    void copyDew(SaturationPoint& out) const;
+    // sat_ into `out` as a single-liquid saturation point whose incipient phase is `incipient`.
+    void copySaturation(PhaseKind incipient, SaturationPoint& out) const;
     // The saturation point as the edge of the region where the equilibrium holds a vapour
     // (bubble) or only vapour (dew), bracketed and bisected by TP flashes from the
     // ideal-mixture estimate, then polished by Newton from the incipient phase the flash

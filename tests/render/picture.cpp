@@ -31,9 +31,15 @@ constexpr double kWhite = 0.98;
 
 }  // namespace
 
-Picture::Picture(const std::vector<unsigned char>& png) {
+cairo_surface_t* decodePng(const std::vector<unsigned char>& png, std::size_t* bytesRead) {
     Reader reader{&png};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readBytes, &reader);
+    if (bytesRead) *bytesRead = reader.at;
+    return s;
+}
+
+Picture::Picture(const std::vector<unsigned char>& png) {
+    cairo_surface_t* s = decodePng(png);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         throw std::runtime_error("not a PNG");

@@ -11,6 +11,11 @@
 
 namespace render::testing {
 
+// PNG bytes decoded by cairo (libpng) into an image surface, which the caller destroys;
+// its status says whether they were a PNG. `bytesRead` receives how many bytes the decoder
+// took (all of them for a file that ends at its image end).
+cairo_surface_t* decodePng(const std::vector<unsigned char>& png, std::size_t* bytesRead = nullptr);
+
 struct Pixel {
     double r, g, b;  // 0..1
 };

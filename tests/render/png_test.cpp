@@ -5,26 +5,13 @@
 #include <cairo.h>
 
 #include <cstdint>
-#include <cstring>
 
+#include "picture.hpp"
 #include "render/png_encoding.hpp"
 #include "render/renderer.hpp"
 
 namespace render {
 namespace {
-
-struct Reader {
-    const std::vector<unsigned char>* bytes;
-    std::size_t at = 0;
-};
-
-cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length) {
-    auto* r = static_cast<Reader*>(closure);
-    if (r->at + length > r->bytes->size()) return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, r->bytes->data() + r->at, length);
-    r->at += length;
-    return CAIRO_STATUS_SUCCESS;
-}
 
 // An image with flat areas (what diagrams are) and noise (what deflate cannot shorten),
 // changing from row to row, so that a stripe out of place or a lost row shows.
@@ -54,12 +41,12 @@ TEST(PngWriter, ReadsBackToTheDrawnPixels) {
     for (const SizeCase& size : sizes) {
         cairo_surface_t* drawn = patterned(size.width, size.height);
         const std::vector<unsigned char> png = encodePng(drawn, 96);
-        Reader reader{&png};
-        cairo_surface_t* read = cairo_image_surface_create_from_png_stream(readBytes, &reader);
+        std::size_t taken = 0;
+        cairo_surface_t* read = testing::decodePng(png, &taken);
         ASSERT_EQ(cairo_surface_status(read), CAIRO_STATUS_SUCCESS) << size.width << "x" << size.height;
         ASSERT_EQ(cairo_image_surface_get_width(read), size.width);
         ASSERT_EQ(cairo_image_surface_get_height(read), size.height);
-        EXPECT_EQ(reader.at, png.size()) << "nothing after the image end";
+        EXPECT_EQ(taken, png.size()) << "nothing after the image end";
         cairo_surface_flush(read);
         int differing = 0;
         for (int y = 0; y < size.height; ++y) {

@@ -46,8 +46,8 @@ protected:
 
     PlacedExtension& show(const View& v, bool plot) {
         if (v.package == "default") {
-            const auto spec = defaultPackageSpec();
-            user->changePackage(spec.propertyPackage, spec.components);
+            const auto defaults = defaultPackageSpec();
+            user->changePackage(defaults.propertyPackage, defaults.components);
         } else {
             user->changePackage(v.package, v.components);
         }
