@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 
 #include "render/draw.hpp"
 #include "render/font_caches.hpp"
@@ -59,7 +60,9 @@ int pngPixels(int side, double dpi) { return static_cast<int>(std::lround(side *
 
 void checkDpi(double dpi, Size size) {  // size already checked
     if (!(dpi >= kMinDpi && dpi <= kMaxDpi)) {
-        throw Error("resolution " + std::to_string(dpi) + " dpi outside " + std::to_string(static_cast<int>(kMinDpi)) +
+        std::ostringstream given;  // as typed: "-1", "nan", "0.5"
+        given << dpi;
+        throw Error("resolution " + given.str() + " dpi outside " + std::to_string(static_cast<int>(kMinDpi)) +
                     ".." + std::to_string(static_cast<int>(kMaxDpi)) + " dpi");
     }
     const int w = pngPixels(size.width, dpi), h = pngPixels(size.height, dpi);
